@@ -1,0 +1,6 @@
+#include "commands/root.h"
+
+int main(int argc, char** argv) {
+  vorlane::commands::Execute(argc, argv);
+  return 0;
+}
