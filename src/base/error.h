@@ -30,6 +30,9 @@ struct Error {
   std::string message;
   ErrorKind kind = ErrorKind::kGeneric;
   std::shared_ptr<const Error> cause;
+  /// The raw value the error is about, where a caller needs it unformatted
+  /// (the word of an unknown-command error).
+  std::string subject;
 
   const std::string& what() const { return message; }
   /// True when this error or any error it wraps has `k`.
@@ -42,13 +45,13 @@ struct Error {
 
 /// An error with a message and a kind.
 inline Error MakeError(std::string message, ErrorKind kind = ErrorKind::kGeneric) {
-  return Error{std::move(message), kind, nullptr};
+  return Error{std::move(message), kind, nullptr, {}};
 }
 
 /// An error whose text is `message` (which already holds the cause's text
 /// where the format asks for it) and which wraps `cause`.
 inline Error WrapError(std::string message, Error cause) {
-  Error e{std::move(message), ErrorKind::kGeneric, nullptr};
+  Error e{std::move(message), ErrorKind::kGeneric, nullptr, {}};
   e.cause = std::make_shared<const Error>(std::move(cause));
   return e;
 }

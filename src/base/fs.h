@@ -1,0 +1,75 @@
+#pragma once
+// Thin wrappers over the POSIX file calls. Error texts read
+// "<op> <path>: <reason>", e.g. "open /x/y: no such file or directory";
+// ENOENT, EEXIST and EACCES/EPERM map to kNotExist, kExist, kPermission.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace vorlane::fs {
+
+/// What stat/lstat report about one file.
+struct FileInfo {
+  std::string name;  ///< last element of the path (the entry name in ReadDir)
+  uint32_t mode = 0; ///< st_mode: type bits and permission bits
+  int64_t size = 0;
+  int64_t mtime_sec = 0;
+  int64_t mtime_nsec = 0;
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  bool is_dir() const;
+  bool is_regular() const;
+  bool is_symlink() const;
+};
+
+/// The errno text as in error messages: "no such file or directory".
+std::string ErrnoText(int errnum);
+
+/// The error for a failed system call `op` on `path` with `errnum`.
+Error ErrnoError(std::string_view op, std::string_view path, int errnum);
+
+/// Information about `p`, following symbolic links.
+Result<FileInfo> Stat(const std::string& p);
+
+/// Information about `p` itself: a final symbolic link is not followed.
+Result<FileInfo> Lstat(const std::string& p);
+
+/// True when lstat of `p` succeeds.
+bool Exists(const std::string& p);
+
+/// The whole content of the file `p`.
+Result<std::string> ReadFile(const std::string& p);
+
+/// The entries of `dir` except "." and "..", sorted by name bytes; each
+/// FileInfo comes from lstat.
+Result<std::vector<FileInfo>> ReadDir(const std::string& dir);
+
+/// Creates `p` and any missing parents; each directory it creates gets
+/// exactly `mode` (chmod after mkdir, so the umask does not decide).
+/// Succeeds when `p` already is a directory.
+Status MkdirAll(const std::string& p, mode_t mode);
+
+/// Removes the file or empty directory `p`.
+Status Remove(const std::string& p);
+
+/// Renames `a` to `b` (replacing `b`).
+Status Rename(const std::string& a, const std::string& b);
+
+/// The current working directory.
+Result<std::string> Getwd();
+
+/// A mode written like Go's FileMode.String: a type letter (d directory,
+/// L symbolic link, p named pipe, S socket, D device, Dc character device,
+/// ? irregular) or '-' for a regular file, then rwxrwxrwx with dashes.
+std::string ModeString(uint32_t st_mode);
+
+/// Creates or truncates `p` and writes `data`, setting its mode to exactly
+/// `mode`. No containment check: for callers that already checked `p`.
+Status WriteFile(const std::string& p, std::string_view data, mode_t mode);
+
+}  // namespace vorlane::fs

@@ -1,0 +1,33 @@
+#pragma once
+// The JSON writer: compact or indented output with the escaping rules the
+// program's JSON files and reports use. Reading is done with nlohmann.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace vorlane::json {
+
+/// How a value is written.
+struct Style {
+  bool indent = false;      ///< two-space indentation, ": " after keys
+  bool escape_html = true;  ///< write <, > and & as \u003c, \u003e, \u0026
+};
+
+/// `v` as JSON text without a final newline; object keys in byte order.
+std::string Write(const nlohmann::json& v, Style style = {});
+
+/// `v` as JSON text without a final newline; object members in insertion
+/// order.
+std::string Write(const nlohmann::ordered_json& v, Style style = {});
+
+/// `s` as one JSON string literal, quotes included. Invalid UTF-8 bytes
+/// become \ufffd.
+std::string QuoteString(std::string_view s, bool escape_html);
+
+/// `d` as a JSON number with the shortest digits that read back to `d`:
+/// plain notation for 1e-6 <= |d| < 1e21, exponent form otherwise ("1e+21",
+/// "1e-7"). NaN and infinities give "null".
+std::string FormatFloat(double d);
+
+}  // namespace vorlane::json

@@ -1,0 +1,55 @@
+#pragma once
+// Running child processes: capture, environment control, time limits.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+
+namespace vorlane::process {
+
+/// How a child is started.
+struct Options {
+  std::string dir;  ///< working directory; empty = inherit ours
+  /// Every variable whose name starts with one of these is dropped
+  /// ("GIT_" drops every GIT_* variable).
+  std::vector<std::string> remove_env_prefixes;
+  /// Variables set (or replaced) after the removal, in this order.
+  std::vector<std::pair<std::string, std::string>> set_env;
+  std::optional<std::string> stdin_data;  ///< none = /dev/null
+  int timeout_ms = 0;  ///< 0 = none; on expiry the child's process group is killed
+  bool inherit_stdout = false;  ///< stream to our stdout instead of capturing
+  bool inherit_stderr = false;  ///< stream to our stderr instead of capturing
+};
+
+/// How a child ended and what it printed.
+struct Output {
+  int exit_code = -1;      ///< exit status, -1 when killed by a signal
+  bool signaled = false;   ///< ended by a signal
+  bool timed_out = false;  ///< killed because the time limit passed
+  std::string out;
+  std::string err;
+};
+
+/// Runs `argv` and waits for it. argv[0] without '/' is found with
+/// LookPath. A child that cannot be started is an error (kNotFound for a
+/// missing or non-executable program, text
+/// `exec: "name": executable file not found in $PATH`); a non-zero exit is
+/// not an error but reported in Output. With a time limit the child leads
+/// its own process group (killed whole on expiry); without one it stays in
+/// ours, so a terminal interrupt reaches it too. Standard input is
+/// `stdin_data` or /dev/null, never ours.
+Result<Output> Run(const std::vector<std::string>& argv, const Options& opts = {});
+
+/// The executable named `name`: a name with '/' is checked as it stands,
+/// otherwise the absolute entries of PATH are searched in order (empty and
+/// relative entries are skipped, so the current directory is never
+/// searched). Must be an executable regular file; fails with kNotFound.
+Result<std::string> LookPath(std::string_view name);
+
+/// True when `fd` refers to a terminal.
+bool IsTerminal(int fd);
+
+}  // namespace vorlane::process

@@ -1,0 +1,132 @@
+#include "config/config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// Load keeps one record per process, so each case runs in a fresh process
+// (a death test re-executing this binary) whose exit status reports back.
+namespace vorlane::config {
+namespace {
+
+const char kMalformed[] =
+    "vorlane: erro ao carregar \"vorlane\\.yaml\": YAML malformado\\. Corrija a sintaxe do arquivo antes de "
+    "continuar\\.";
+
+// The child process inherits this variable, so its directories land inside
+// the one the parent created and removes.
+const char kScratchVar[] = "VORLANE_LOAD_TEST_SCRATCH";
+
+// Enters a fresh directory holding vorlane.yaml with `text` (no file when
+// `text` is null). Runs inside the child process.
+void EnterProject(const char* text) {
+  const char* scratch = std::getenv(kScratchVar);
+  if (scratch == nullptr) std::_Exit(91);
+  std::string tmpl = std::string(scratch) + "/project-XXXXXX";
+  const char* dir = mkdtemp(tmpl.data());
+  if (dir == nullptr || chdir(dir) != 0) std::_Exit(90);
+  if (text != nullptr) std::ofstream("vorlane.yaml", std::ios::binary) << text;
+}
+
+class ConfigLoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv(kScratchVar) != nullptr) return;  // the child: reuse the parent's
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-load-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    scratch_ = tmpl;
+    setenv(kScratchVar, scratch_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (scratch_.empty()) return;
+    unsetenv(kScratchVar);
+    std::filesystem::remove_all(scratch_);
+  }
+
+ private:
+  std::string scratch_;
+};
+
+TEST_F(ConfigLoadTest, MalformedFileEndsTheProcess) {
+  const char* texts[] = {
+      "req_dir: [docs\n",
+      "req_dir: a\n---\nreq_dir: b\n",
+  };
+  for (const char* text : texts) {
+    EXPECT_EXIT(
+        {
+          EnterProject(text);
+          Load();
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), kMalformed)
+        << text;
+  }
+}
+
+TEST_F(ConfigLoadTest, AliasBombIsMalformed) {
+  std::string bomb = "a0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
+  for (int i = 1; i <= 10; ++i) {
+    bomb += "a" + std::to_string(i) + ": &l" + std::to_string(i) + " [";
+    for (int j = 0; j < 10; ++j) bomb += (j ? ", *l" : "*l") + std::to_string(i - 1);
+    bomb += "]\n";
+  }
+  EXPECT_EXIT(
+      {
+        EnterProject(bomb.c_str());
+        Load();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(1), kMalformed);
+}
+
+TEST_F(ConfigLoadTest, ReturningExitLeavesTheDefaults) {
+  EXPECT_EXIT(
+      {
+        EnterProject("req_dir: a\n---\n");
+        int status = -1;
+        exitProcess = [&status](int s) { status = s; };
+        bool defaults = Load() == DefaultConfig();
+        std::_Exit(status == 1 && defaults ? 3 : 4);
+      },
+      testing::ExitedWithCode(3), kMalformed);
+}
+
+TEST_F(ConfigLoadTest, FirstCallReadsTheFileOnce) {
+  EXPECT_EXIT(
+      {
+        EnterProject("req_dir: reqs\nwip_limit: 3\n");
+        ProjectConfig first = Load();
+        // Neither a change of directory nor of the file is seen later.
+        std::ofstream("vorlane.yaml", std::ios::binary) << "req_dir: other\n";
+        EnterProject("req_dir: elsewhere\n");
+        ProjectConfig second = Load();
+        bool ok = first.REQDir == "reqs" && first.WipLimit == 3 && second == first;
+        std::_Exit(ok ? 0 : 5);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(ConfigLoadTest, MissingOrUnreadableFileGivesDefaultsSilently) {
+  EXPECT_EXIT(
+      {
+        EnterProject(nullptr);
+        std::_Exit(Load() == DefaultConfig() ? 0 : 6);
+      },
+      testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(
+      {
+        EnterProject(nullptr);
+        std::filesystem::create_directory("vorlane.yaml");
+        std::_Exit(Load() == DefaultConfig() ? 0 : 6);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
+}  // namespace
+}  // namespace vorlane::config
