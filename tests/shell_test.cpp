@@ -90,7 +90,9 @@ TEST(Help, ListsCommandsThenKeys) {
   TempProject p;
   RunResult r = p.Run({"help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Comandos disponíveis:\n  completion  ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Comandos disponíveis:\n  ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\n  completion "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  version "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("\n  help "), std::string::npos);  // help does not list itself
   std::string rule;
   for (int i = 0; i < 80; ++i) rule += "─";

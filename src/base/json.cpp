@@ -192,6 +192,53 @@ std::string Write(const nlohmann::ordered_json& v, Style style) {
   return out;
 }
 
+Result<nlohmann::json> Decode(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    return MakeError("invalid character '\u00ef' looking for beginning of value");
+  // Replace invalid bytes (the parser would refuse them) and measure the
+  // nesting, so that callers may walk the value recursively.
+  std::string clean;
+  if (!text::ValidUTF8(text)) {
+    clean.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size();) {
+      text::Rune r = text::DecodeRune(text, i);
+      if (r.value == 0xFFFD && r.size == 1) {
+        clean += "\xEF\xBF\xBD";
+      } else {
+        clean.append(text, i, r.size);
+      }
+      i += r.size;
+    }
+  }
+  std::string_view body = clean.empty() ? text : std::string_view(clean);
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > 10000) return MakeError("exceeded max depth");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  try {
+    return nlohmann::json::parse(body);
+  } catch (const nlohmann::json::exception& e) {
+    // Drop the library's "[json.exception.parse_error.101] " tag.
+    std::string msg = e.what();
+    if (!msg.empty() && msg[0] == '[') {
+      size_t end = msg.find("] ");
+      if (end != std::string::npos) msg.erase(0, end + 2);
+    }
+    return MakeError(msg);
+  }
+}
+
 std::string QuoteString(std::string_view s, bool escape_html) {
   std::string out;
   out.reserve(s.size() + 2);

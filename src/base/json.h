@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/error.h"
+
 namespace vorlane::json {
 
 /// How a value is written.
@@ -20,6 +22,13 @@ std::string Write(const nlohmann::json& v, Style style = {});
 /// `v` as JSON text without a final newline; object members in insertion
 /// order.
 std::string Write(const nlohmann::ordered_json& v, Style style = {});
+
+/// `text` decoded into a generic value, as tolerant as the harnesses and
+/// tools that share these files: invalid UTF-8 bytes inside strings become
+/// U+FFFD instead of failing. A leading byte-order mark, nesting deeper than
+/// 10000 levels and anything but one JSON value with surrounding white space
+/// fail with the parser's description of the problem.
+Result<nlohmann::json> Decode(std::string_view text);
 
 /// `s` as one JSON string literal, quotes included. Invalid UTF-8 bytes
 /// become \ufffd.

@@ -120,5 +120,20 @@ TEST(JsonWrite, ScalarsAndKeys) {
   EXPECT_EQ(Write(keys, {.escape_html = false}), R"({"<k>":"\ufffd"})");
 }
 
+TEST(JsonDecode, ToleratesInvalidUTF8InStringsOnly) {
+  Result<nlohmann::json> v = Decode("{\"a\": \"x\xff\xfey\", \"b\": [1, 2.5, null]}");
+  ASSERT_TRUE(v.ok()) << v.error().message;
+  EXPECT_EQ((*v)["a"], "x\xEF\xBF\xBD\xEF\xBF\xBDy");
+  EXPECT_EQ((*v)["b"].size(), 3u);
+  for (std::string bad : {std::string(""), std::string("{"), std::string("{} {}"),
+                          std::string("\xEF\xBB\xBF{}"), std::string("[\xff]"),
+                          std::string(10001, '[') + std::string(10001, ']')}) {
+    EXPECT_FALSE(Decode(bad).ok()) << bad.substr(0, 20);
+  }
+  std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  EXPECT_TRUE(Decode(deep).ok());
+  EXPECT_TRUE(Decode("  \"[[[\" \n").ok());  // brackets inside strings do not nest
+}
+
 }  // namespace
 }  // namespace vorlane::json

@@ -353,6 +353,35 @@ bool Contains(std::string_view s, std::string_view sub) {
   return s.find(sub) != std::string_view::npos;
 }
 
+std::string Trim(std::string_view s, std::string_view cutset) {
+  auto in_cutset = [cutset](char32_t r) {
+    for (size_t i = 0; i < cutset.size();) {
+      Rune c = DecodeRune(cutset, i);
+      if (c.value == r) return true;
+      i += c.size;
+    }
+    return false;
+  };
+  size_t start = 0;
+  while (start < s.size()) {
+    Rune r = DecodeRune(s, start);
+    if (!in_cutset(r.value)) break;
+    start += r.size;
+  }
+  size_t end = s.size();
+  while (end > start) {
+    size_t begin = end - 1;
+    while (begin > start && end - begin < 4 &&
+           IsContinuation(static_cast<unsigned char>(s[begin])))
+      --begin;
+    Rune r = DecodeRune(s, begin);
+    if (begin + r.size != end) break;  // an invalid last byte is never cut
+    if (!in_cutset(r.value)) break;
+    end = begin;
+  }
+  return std::string(s.substr(start, end - start));
+}
+
 std::string TrimPrefix(std::string_view s, std::string_view affix) {
   if (s.substr(0, affix.size()) == affix) s.remove_prefix(affix.size());
   return std::string(s);

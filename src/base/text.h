@@ -75,6 +75,9 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 /// True when `sub` occurs in `s`.
 bool Contains(std::string_view s, std::string_view sub);
 
+/// `s` without the leading and trailing code points that occur in `cutset`.
+std::string Trim(std::string_view s, std::string_view cutset);
+
 /// `s` without `affix` at its start, when it is there.
 std::string TrimPrefix(std::string_view s, std::string_view affix);
 

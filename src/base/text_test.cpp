@@ -193,6 +193,21 @@ TEST(TextTrimSpace, UnicodeWhiteSpace) {
   for (const auto& c : cases) EXPECT_EQ(TrimSpace(c.in), c.want) << Quote(c.in);
 }
 
+TEST(TextTrim, Cutset) {
+  struct {
+    std::string s, cutset, want;
+  } cases[] = {
+      {"\"'x'\"", "\"'", "x"},
+      {"'\"'", "\"'", ""},
+      {"`a b`", "\"'`", "a b"},
+      {"\"a\"b\"", "\"", "a\"b"},
+      {"—x—", "—", "x"},
+      {"\"x\xff\"", "\"", "x\xff"},
+      {"x", "", "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trim(c.s, c.cutset), c.want) << Quote(c.s);
+}
+
 TEST(TextSplit, EdgeCases) {
   struct {
     std::string s, sep;

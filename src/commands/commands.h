@@ -8,5 +8,15 @@ namespace vorlane::commands {
 
 std::unique_ptr<cli::Command> newHelpCmd();
 std::unique_ptr<cli::Command> newVersionCmd();
+/// `configure`: the wizard that writes a sparse vorlane.yaml.
+std::unique_ptr<cli::Command> newConfigureCmd();
+/// `validate`: runs the governance rules as a CI gate (text or --json).
+std::unique_ptr<cli::Command> newValidateCmd();
+/// `baseline`: records the current findings in .vorlane-baseline.json.
+std::unique_ptr<cli::Command> newBaselineCmd();
+/// `status`: prints the governance state (inventory, work in progress, blocked, recent done).
+std::unique_ptr<cli::Command> newStatusCmd();
+/// `changelog`: prints the newest, a chosen or every section of CHANGELOG.md.
+std::unique_ptr<cli::Command> newChangelogCmd();
 
 }  // namespace vorlane::commands

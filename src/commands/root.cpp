@@ -38,11 +38,17 @@ std::unique_ptr<cli::Command> newRootCmd() {
   root->flags.Bool("version", 0, false, "version for vorlane");
 
   // Registration order is part of the interface (it fixes the order in which
-  // constructors run); the listings sort by name.
+  // constructors run); the listings sort by name. Each line carries its place
+  // in the full order of thirty commands.
   std::vector<std::unique_ptr<cli::Command>> cmds;
   cli::Command* help_ptr = help.get();
-  cmds.push_back(std::move(help));
-  cmds.push_back(newVersionCmd());
+  cmds.push_back(newStatusCmd());     // 8
+  cmds.push_back(newValidateCmd());   // 9
+  cmds.push_back(newBaselineCmd());   // 10
+  cmds.push_back(std::move(help));    // 11
+  cmds.push_back(newConfigureCmd());  // 12
+  cmds.push_back(newVersionCmd());    // 13
+  cmds.push_back(newChangelogCmd());  // 27
   for (auto& c : cmds) root->Add(std::move(c));
   root->help_command = help_ptr;
   root->Add(cli::NewCompletionCommand());

@@ -1,0 +1,80 @@
+#include "generators/names.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "base/text.h"
+
+namespace vorlane::generators {
+
+std::function<std::chrono::system_clock::time_point()> generatorsNow = [] {
+  return std::chrono::system_clock::now();
+};
+
+std::string toSlug(std::string_view title) {
+  // Invalid UTF-8 would make the decomposition give up on the whole title;
+  // such a byte ends up as a separator anyway, so a blank stands in for it.
+  std::string clean;
+  clean.reserve(title.size());
+  for (size_t i = 0; i < title.size();) {
+    text::Rune r = text::DecodeRune(title, i);
+    if (r.value == 0xFFFD && r.size == 1)
+      clean += ' ';
+    else
+      clean.append(title.substr(i, r.size));
+    i += r.size;
+  }
+  const std::string decomposed = text::Normalize(clean, text::NormForm::kNFKD);
+  std::string kept;
+  kept.reserve(decomposed.size());
+  for (size_t i = 0; i < decomposed.size();) {
+    text::Rune r = text::DecodeRune(decomposed, i);
+    if (!text::IsNonspacingMark(r.value)) kept.append(decomposed, i, r.size);
+    i += r.size;
+  }
+  const std::string lower = text::ToLower(kept);
+  std::string slug;
+  slug.reserve(lower.size());
+  bool in_run = false;
+  for (char c : lower) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (in_run && !slug.empty()) slug += '-';
+      in_run = false;
+      slug += c;
+    } else {
+      in_run = true;  // a run at the very start or end leaves no dash
+    }
+  }
+  return slug;
+}
+
+std::string slugToTitle(std::string_view slug) {
+  std::string title;
+  title.reserve(slug.size());
+  bool part_start = true;
+  for (char c : slug) {
+    if (c == '-') {
+      title += ' ';
+      part_start = true;
+      continue;
+    }
+    if (part_start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    part_start = false;
+    title += c;
+  }
+  return title;
+}
+
+std::string localDate(std::chrono::system_clock::time_point t) {
+  const time_t secs = std::chrono::system_clock::to_time_t(t);
+  struct tm tm {};
+  localtime_r(&secs, &tm);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return buf;
+}
+
+std::string documentDate() { return localDate(generatorsNow()); }
+
+}  // namespace vorlane::generators

@@ -1,0 +1,128 @@
+#include "validator/locators_adr.h"
+
+#include <functional>
+#include <set>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "config/expand_path.h"
+#include "validator/checks.h"
+#include "validator/docreaders.h"
+#include "validator/regularfile.h"
+
+namespace vorlane::validator {
+
+namespace {
+
+/// Visits `p` and, when it is a real folder, everything below it, depth
+/// first, entries in name order; symbolic links are reported, never entered.
+/// `visit` gets each path with its lstat information and returns false to
+/// stop the whole walk. Unreadable entries and folders are passed over.
+bool walkTree(const std::string& p, const fs::FileInfo& info,
+              const std::function<bool(const std::string&, const fs::FileInfo&)>& visit) {
+  if (!visit(p, info)) return false;
+  if (!info.is_dir()) return true;
+  auto entries = fs::ReadDir(p);
+  if (!entries.ok()) return true;
+  for (const fs::FileInfo& e : *entries)
+    if (!walkTree(path::Join(p, e.name), e, visit)) return false;
+  return true;
+}
+
+void walk(const std::string& root,
+          const std::function<bool(const std::string&, const fs::FileInfo&)>& visit) {
+  auto info = fs::Lstat(root);
+  if (!info.ok()) return;
+  walkTree(root, *info, visit);
+}
+
+/// A regular file, or a symbolic link whose target is one.
+bool isRegularOrLinkToOne(const std::string& p, const fs::FileInfo& info) {
+  if (info.is_regular()) return true;
+  if (!info.is_symlink()) return false;
+  auto target = fs::Stat(p);
+  return target.ok() && target->is_regular();
+}
+
+/// The key under which a file counts once: its absolute path, else its
+/// cleaned path.
+std::string fileKey(const std::string& p) {
+  auto abs = path::Abs(p);
+  return abs.ok() ? *abs : path::Clean(p);
+}
+
+}  // namespace
+
+bool isADRFileName(std::string_view name) {
+  return text::ToUpper(name).compare(0, 4, "ADR-") == 0 && name.size() >= 3 &&
+         name.substr(name.size() - 3) == ".md";
+}
+
+std::vector<std::string> WalkADRFilePaths(const std::string& dir) {
+  std::vector<std::string> files;
+  walk(config::ExpandPath(dir), [&](const std::string& p, const fs::FileInfo& info) {
+    if (isADRFileName(path::Base(p)) && isRegularOrLinkToOne(p, info)) files.push_back(p);
+    return true;
+  });
+  return files;
+}
+
+std::vector<std::string> ResolveADRFiles(const config::ProjectConfig& cfg) {
+  std::vector<std::string> files;
+  std::set<std::string> seen;
+  for (const std::string& dir : cfg.ADRDirs)
+    for (std::string& p : WalkADRFilePaths(dir))
+      if (seen.insert(fileKey(p)).second) files.push_back(std::move(p));
+  return files;
+}
+
+std::string findADRFile(std::string_view name, const std::vector<std::string>& dirs) {
+  std::string found;
+  for (const std::string& dir : dirs) {
+    walk(config::ExpandPath(dir), [&](const std::string& p, const fs::FileInfo& info) {
+      if (info.is_dir() || path::Base(p) != name) return true;
+      found = p;
+      return false;
+    });
+    if (!found.empty()) break;
+  }
+  return found;
+}
+
+FindingLists validateADRDirsExist(const config::ProjectConfig& cfg) {
+  FindingLists out;
+  for (const std::string& dir : cfg.ADRDirs) {
+    auto info = fs::Stat(config::ExpandPath(dir));
+    if (info.ok() || !info.error().Is(ErrorKind::kNotExist)) continue;
+    std::string msg = "adr_dir " + text::Quote(dir) + " does not exist";
+    (cfg.StrictCIPaths ? out.violations : out.warnings).push_back(std::move(msg));
+  }
+  return out;
+}
+
+std::vector<std::string> validateADRFilesWithoutPrefix(const config::ProjectConfig& cfg) {
+  std::vector<std::string> msgs;
+  std::set<std::string> seen;
+  for (const std::string& dir : cfg.ADRDirs) {
+    walk(config::ExpandPath(dir), [&](const std::string& p, const fs::FileInfo& info) {
+      std::string base = path::Base(p);
+      if (base.size() < 3 || base.compare(base.size() - 3, 3, ".md") != 0) return true;
+      if (isADRFileName(base) || !isRegularOrLinkToOne(p, info)) return true;
+      if (!seen.insert(fileKey(p)).second) return true;
+      auto content = readRegularFile(p);
+      if (content.ok() && !resolveAdrStatus(*content).empty())
+        msgs.push_back("adr_file_without_prefix: " + text::Quote(base) +
+                       " declares a status but is not counted as an ADR — rename it to "
+                       "ADR-<...>.md if it is one");
+      return true;
+    });
+  }
+  return msgs;
+}
+
+Result<Findings> validateADRFilesWithoutPrefix() {
+  return validateADRFilesWithoutPrefix(config::Load());
+}
+
+}  // namespace vorlane::validator

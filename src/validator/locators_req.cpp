@@ -1,0 +1,84 @@
+#include "validator/locators_req.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "validator/lifecycle.h"
+#include "validator/locators.h"
+#include "validator/locators_workdir.h"
+#include "validator/namespaces.h"
+
+namespace vorlane::validator {
+
+namespace {
+
+/// Folder listings of one call, each folder read at most once.
+class ListingCache {
+ public:
+  /// The entries of `dir`, or null when it cannot be read.
+  const std::vector<fs::FileInfo>* Get(const std::string& dir) {
+    auto it = cache_.find(dir);
+    if (it == cache_.end()) {
+      auto entries = fs::ReadDir(dir);
+      std::optional<std::vector<fs::FileInfo>> value;
+      if (entries.ok()) value = std::move(*entries);
+      it = cache_.emplace(dir, std::move(value)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+  /// The entries of `parent`/`name`, or null when it cannot be read. The
+  /// child is not read when the parent was listed without such an entry.
+  const std::vector<fs::FileInfo>* Child(const std::string& parent, const std::string& name) {
+    if (const auto* entries = Get(parent)) {
+      bool listed = false;
+      for (const fs::FileInfo& e : *entries)
+        if (e.name == name) listed = true;
+      if (!listed) return nullptr;
+    }
+    return Get(path::Join(parent, name));
+  }
+
+ private:
+  std::map<std::string, std::optional<std::vector<fs::FileInfo>>> cache_;
+};
+
+void addMarkdownFiles(const std::string& dir, const std::vector<fs::FileInfo>* entries,
+                      std::set<std::string>& files) {
+  if (entries == nullptr) return;
+  for (const fs::FileInfo& e : *entries)
+    if (!e.is_dir() && isMarkdownName(e.name)) files.insert(path::Join(dir, e.name));
+}
+
+/// The Markdown files of `dir` and of its six state folders.
+void addFolderWithStates(ListingCache& cache, const std::string& dir,
+                         std::set<std::string>& files) {
+  addMarkdownFiles(dir, cache.Get(dir), files);
+  for (std::string_view state : lifecycleStateSet) {
+    std::string name(state);
+    addMarkdownFiles(path::Join(dir, name), cache.Child(dir, name), files);
+  }
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cfg) {
+  if (cfg.REQDir.empty()) return std::vector<std::string>{};
+  if (Status s = checkREQDirContained(cfg.REQDir); !s.ok()) return std::move(s).take_error();
+  ListingCache cache;
+  std::set<std::string> files;
+  const std::string& dir = cfg.REQDir;
+  addFolderWithStates(cache, dir, files);
+  if (isByAgent(cfg)) {
+    for (const std::string& ns : agentNamespacesFromEntries(cfg, cache.Get(dir))) {
+      if (cache.Child(dir, ns) == nullptr) continue;
+      addFolderWithStates(cache, path::Join(dir, ns), files);
+    }
+  }
+  return std::vector<std::string>(files.begin(), files.end());
+}
+
+}  // namespace vorlane::validator

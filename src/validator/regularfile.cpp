@@ -1,0 +1,111 @@
+#include "validator/regularfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/fs.h"
+#include "base/text.h"
+
+namespace vorlane::validator {
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int OpenFile::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Result<OpenFile> openRegularFileNonblock(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fs::ErrnoError("open", path, errno);
+  OpenFile file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fs::ErrnoError("stat", path, errno);
+  if (!S_ISREG(st.st_mode)) return MakeError("not a regular file", ErrorKind::kNotRegular);
+  return file;
+}
+
+Result<std::string> readRegularFile(const std::string& path) {
+  auto file = openRegularFileNonblock(path);
+  if (!file.ok()) return std::move(file).take_error();
+  int fd = file->fd();
+  std::string data;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size) + 1);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fs::ErrnoError("read", path, errno);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+Result<std::vector<std::string>> listDir(const std::string& dir) {
+  auto entries = fs::ReadDir(dir);
+  if (!entries.ok()) return std::move(entries).take_error();
+  std::vector<std::string> names;
+  names.reserve(entries->size());
+  for (const fs::FileInfo& e : *entries)
+    if (!e.is_dir()) names.push_back(e.name);
+  return names;
+}
+
+std::string couldNotInspect(std::string_view rule, std::string_view path, const Error& error) {
+  std::string out(rule);
+  out += ": could not inspect ";
+  out += text::Quote(path);
+  out += ": ";
+  out += error.message;
+  return out;
+}
+
+std::vector<std::string> listDirForRule(std::string_view rule, const std::string& dir,
+                                        std::vector<std::string>& findings) {
+  auto names = listDir(dir);
+  if (names.ok()) return std::move(*names);
+  if (!names.error().Is(ErrorKind::kNotExist))
+    findings.push_back(couldNotInspect(rule, dir, names.error()));
+  return {};
+}
+
+std::optional<std::string> readFileForRule(std::string_view rule, const std::string& path,
+                                           std::vector<std::string>& findings) {
+  auto data = readRegularFile(path);
+  if (data.ok()) return std::move(*data);
+  findings.push_back(couldNotInspect(rule, path, data.error()));
+  return std::nullopt;
+}
+
+bool contentHasMarker(std::string_view text, const std::vector<std::string>& markers) {
+  for (const std::string& m : markers) {
+    if (text.find(m) == std::string_view::npos) continue;
+    if (text.find(m + " \n") != std::string_view::npos) continue;
+    if (text.find(m + " \r\n") != std::string_view::npos) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vorlane::validator

@@ -1,0 +1,67 @@
+#pragma once
+// Reading files and listing folders the way every rule check does: only
+// regular files are read (a named pipe is never waited on), and a failure
+// becomes one finding of the rule that wanted the file.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace vorlane::validator {
+
+/// A file descriptor opened read-only; closed when the value is destroyed.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept : fd_(other.release()) {}
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+  /// Gives up ownership of the descriptor.
+  int release();
+
+ private:
+  int fd_ = -1;
+};
+
+/// Opens `path` read-only and non-blocking (following symbolic links,
+/// never becoming the controlling terminal) and checks that it is a regular
+/// file. Fails with "open <path>: <reason>" when the open fails, with the
+/// status error when fstat fails, and with "not a regular file" (kNotRegular,
+/// no path) for anything else than a regular file.
+Result<OpenFile> openRegularFileNonblock(const std::string& path);
+
+/// The whole content of the regular file `path` (see openRegularFileNonblock
+/// for the failures; a read failure gives "read <path>: <reason>").
+Result<std::string> readRegularFile(const std::string& path);
+
+/// The names of the entries of `dir` that are not directories (a symbolic
+/// link counts as not a directory), in name order; the listing error when
+/// `dir` cannot be read (kNotExist when it does not exist).
+Result<std::vector<std::string>> listDir(const std::string& dir);
+
+/// The finding "<rule>: could not inspect <%q path>: <error>".
+std::string couldNotInspect(std::string_view rule, std::string_view path, const Error& error);
+
+/// listDir(dir). A folder that does not exist gives no names and no finding;
+/// any other failure appends the could-not-inspect finding to `findings` and
+/// gives no names.
+std::vector<std::string> listDirForRule(std::string_view rule, const std::string& dir,
+                                        std::vector<std::string>& findings);
+
+/// readRegularFile(path), or nothing after appending the could-not-inspect
+/// finding to `findings` (a missing file included).
+std::optional<std::string> readFileForRule(std::string_view rule, const std::string& path,
+                                           std::vector<std::string>& findings);
+
+/// True when some marker m, taken in order, occurs in `text` and occurs
+/// followed neither by " \n" nor by " \r\n" anywhere (a marker with an empty
+/// value somewhere does not count).
+bool contentHasMarker(std::string_view text, const std::vector<std::string>& markers);
+
+}  // namespace vorlane::validator

@@ -1,0 +1,49 @@
+#include "validator/routing.h"
+
+#include "validator/severity.h"
+
+namespace vorlane::validator {
+
+void applyRule(std::string_view rule, const Findings& findings, Findings& violations,
+               Findings& warnings) {
+  if (findings.empty()) return;
+  std::string severity = ruleSeverity(rule);
+  if (severity == "off") return;
+  Findings& to = severity == "warning" ? warnings : violations;
+  to.insert(to.end(), findings.begin(), findings.end());
+}
+
+void routeBySeverity(std::string_view severity, std::string_view rule, const Findings& findings,
+                     std::vector<TaggedMsg>& violations, std::vector<TaggedMsg>& warnings) {
+  if (severity == "off") return;
+  std::vector<TaggedMsg>& to = severity == "warning" ? warnings : violations;
+  for (const std::string& f : findings) to.push_back(TaggedMsg{std::string(rule), f});
+}
+
+void applyRuleTagged(std::string_view rule, const Findings& findings,
+                     std::vector<TaggedMsg>& violations, std::vector<TaggedMsg>& warnings) {
+  if (findings.empty()) return;
+  routeBySeverity(ruleSeverity(rule), rule, findings, violations, warnings);
+}
+
+void applyRuleWarnOnly(std::string_view rule, const Findings& findings, Findings& warnings) {
+  if (findings.empty()) return;
+  if (ruleSeverity(rule) == "off") return;
+  warnings.insert(warnings.end(), findings.begin(), findings.end());
+}
+
+void applyRuleWarnOnlyTagged(std::string_view rule, const Findings& findings,
+                             std::vector<TaggedMsg>& warnings) {
+  if (findings.empty()) return;
+  if (ruleSeverity(rule) == "off") return;
+  for (const std::string& f : findings) warnings.push_back(TaggedMsg{std::string(rule), f});
+}
+
+Findings untag(const std::vector<TaggedMsg>& msgs) {
+  Findings out;
+  out.reserve(msgs.size());
+  for (const TaggedMsg& m : msgs) out.push_back(m.Msg);
+  return out;
+}
+
+}  // namespace vorlane::validator

@@ -1,0 +1,138 @@
+// `vorlane configure` end to end: without a terminal, and answered with keys
+// on a real pseudo-terminal inside a private tmux server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/process.h"
+#include "config/parse.h"
+#include "harness.h"
+
+namespace vorlane::testing {
+namespace {
+
+TEST(Configure, WithoutATerminalTheFormFails) {
+  TempProject p;
+  RunResult r = p.Run({"configure"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Error: erro no wizard: standard input is not a terminal\n");
+  EXPECT_FALSE(p.Exists("vorlane.yaml"));
+
+  // An existing file, even a malformed one, is not loaded: the question
+  // about it fails the same way and the file stays.
+  p.Write("vorlane.yaml", "a: [\n");
+  RunOptions typed;
+  typed.stdin_data = "\r";
+  r = p.Run({"configure"}, typed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: erro no wizard: standard input is not a terminal\n");
+  EXPECT_EQ(p.Read("vorlane.yaml"), "a: [\n");
+}
+
+// A tmux server of our own (its socket inside the project's temporary
+// directory) running one command in a detached session.
+class Tmux {
+ public:
+  Tmux(const TempProject& p, const std::string& command)
+      : p_(p), socket_(p.root() + "/tmux.sock") {
+    RunResult r = Exec({"new-session", "-d", "-x", "100", "-y", "30", "-s", "t", "-c", p.dir(),
+                        command});
+    started_ = r.status == 0;
+    EXPECT_TRUE(started_) << r.err;
+  }
+  ~Tmux() { Exec({"kill-server"}); }
+
+  /// Sends tmux key names (Enter, Down, C-u, BSpace).
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"send-keys", "-t", "t"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Exec(args);
+  }
+  /// Types `text` literally.
+  void Type(const std::string& text) { Exec({"send-keys", "-t", "t", "-l", text}); }
+
+  /// Waits until the screen shows `needle`; false after the deadline.
+  bool WaitFor(const std::string& needle) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (started_ && std::chrono::steady_clock::now() < deadline) {
+      screen_ = Exec({"capture-pane", "-p", "-t", "t"}).out;
+      if (screen_.find(needle) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "waiting for " << needle << ", the screen shows:\n" << screen_;
+    return false;
+  }
+
+ private:
+  RunResult Exec(std::vector<std::string> args) {
+    std::vector<std::string> argv{"tmux", "-S", socket_, "-f", "/dev/null"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return p_.Exec(argv);
+  }
+
+  const TempProject& p_;
+  std::string socket_;
+  std::string screen_;
+  bool started_ = false;
+};
+
+// Runs vorlane configure with standard output sent to out.txt, so the screen
+// shows the form alone and the test sees what reached standard output.
+std::string ConfigureCommand() {
+  return "'" + VorlaneBinary() + "' configure > out.txt; echo \"[exit $?]\"; sleep 600";
+}
+
+TEST(Configure, AnsweredOnARealTerminal) {
+  if (!process::LookPath("tmux").ok()) GTEST_SKIP() << "tmux is not installed";
+
+  {  // An existing file: Down arrow to "Cancelar", Enter.
+    TempProject p;
+    p.Write("vorlane.yaml", "rules: {}\n");
+    Tmux t(p, ConfigureCommand());
+    ASSERT_TRUE(t.WaitFor("vorlane.yaml já existe. O que deseja fazer?"));
+    ASSERT_TRUE(t.WaitFor("Recriar do zero"));
+    t.Keys({"Down", "Enter"});
+    ASSERT_TRUE(t.WaitFor("[exit 0]"));
+    EXPECT_EQ(p.Read("out.txt"), "Operação cancelada.\n");
+    EXPECT_EQ(p.Read("vorlane.yaml"), "rules: {}\n");
+  }
+
+  TempProject p;
+  Tmux t(p, ConfigureCommand());
+  ASSERT_TRUE(t.WaitFor("Diretórios de ADR (separados por vírgula)"));
+  ASSERT_TRUE(t.WaitFor("Limite de itens WIP simultâneos"));
+  t.Keys({"C-u"});
+  t.Type("docs/adr, docs/decisões");
+  t.Keys({"Enter", "Enter", "Enter", "BSpace"});
+  t.Type("3");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Marcador de REQ inline (ex: REQ: ou req_id:)"));
+  t.Keys({"C-u"});
+  t.Type("ref: \"x\"");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("[exit 0]"));
+
+  EXPECT_EQ(p.Read("out.txt"), "vorlane.yaml gravado com 3 campos customizados\n");
+  const std::string written = p.Read("vorlane.yaml");
+  EXPECT_EQ(written,
+            "# vorlane.yaml — gerado por vorlane configure\n"
+            "adr_dirs:\n"
+            "  - docs/adr\n"
+            "  - docs/decisões\n"
+            "wip_limit: 3\n"
+            "link_fields:\n"
+            "  req:\n"
+            "    - \"ref: \\\"x\\\"\"\n");
+  auto cfg = config::ParseConfig(written);
+  ASSERT_TRUE(cfg.ok()) << cfg.error().message;
+  EXPECT_EQ(cfg->ADRDirs, (std::vector<std::string>{"docs/adr", "docs/decisões"}));
+  EXPECT_EQ(cfg->WipLimit, 3);
+  EXPECT_EQ(cfg->LinkFieldsReq, std::vector<std::string>{"ref: \"x\""});
+}
+
+}  // namespace
+}  // namespace vorlane::testing
