@@ -55,8 +55,8 @@ TEST(Shell, ErrorsAndExitStatuses) {
       {{"comp"}, "Error: unknown command \"comp\" for \"vorlane\"\nRun 'vorlane --help' for usage.\n",
        false},
       // the word is quoted once, as typed
-      {{"a\"b"},
-       "Error: unknown command \"a\\\"b\" for \"vorlane\"\nRun 'vorlane --help' for usage.\n",
+      {{"zz\"zz"},
+       "Error: unknown command \"zz\\\"zz\" for \"vorlane\"\nRun 'vorlane --help' for usage.\n",
        false},
       {{"--bogus"}, "unknown flag: --bogus\n", false},
       {{"-v"}, "unknown shorthand flag: 'v' in -v\n", false},

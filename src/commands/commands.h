@@ -18,5 +18,13 @@ std::unique_ptr<cli::Command> newBaselineCmd();
 std::unique_ptr<cli::Command> newStatusCmd();
 /// `changelog`: prints the newest, a chosen or every section of CHANGELOG.md.
 std::unique_ptr<cli::Command> newChangelogCmd();
+/// `adr`: creates (`adr new`) and lists (`adr list`) architecture decision records.
+std::unique_ptr<cli::Command> newADRCmd();
+/// `note`: creates knowledge notes in vault/notes (`note new`).
+std::unique_ptr<cli::Command> newNoteCmd();
+/// `roadmap`: lists (`roadmap list`) and shows (`roadmap show`) roadmaps.
+std::unique_ptr<cli::Command> newRoadmapCmd();
+/// `context`: prints the governance context (documents, findings, score) for a language model.
+std::unique_ptr<cli::Command> newContextCmd();
 
 }  // namespace vorlane::commands

@@ -42,12 +42,16 @@ std::unique_ptr<cli::Command> newRootCmd() {
   // in the full order of thirty commands.
   std::vector<std::unique_ptr<cli::Command>> cmds;
   cli::Command* help_ptr = help.get();
+  cmds.push_back(newADRCmd());        // 5
+  cmds.push_back(newRoadmapCmd());    // 7
   cmds.push_back(newStatusCmd());     // 8
   cmds.push_back(newValidateCmd());   // 9
   cmds.push_back(newBaselineCmd());   // 10
   cmds.push_back(std::move(help));    // 11
   cmds.push_back(newConfigureCmd());  // 12
   cmds.push_back(newVersionCmd());    // 13
+  cmds.push_back(newContextCmd());    // 19
+  cmds.push_back(newNoteCmd());       // 20
   cmds.push_back(newChangelogCmd());  // 27
   for (auto& c : cmds) root->Add(std::move(c));
   root->help_command = help_ptr;

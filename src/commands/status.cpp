@@ -16,10 +16,11 @@
 #include "validator/locators_req.h"
 #include "validator/namespaces.h"
 #include "validator/regularfile.h"
+#include "validator/rules_trace.h"
 
 namespace vorlane::commands {
 
-std::function<Result<BlockedREQMap>()> statusBlockedREQs;
+std::function<Result<BlockedREQMap>()> statusBlockedREQs = [] { return validator::blockedREQs(); };
 
 namespace {
 

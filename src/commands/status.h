@@ -14,9 +14,9 @@ namespace vorlane::commands {
 /// in the order the REQ lists them; only REQs with at least one such ADR.
 using BlockedREQMap = std::map<std::string, std::vector<std::string>>;
 
-/// Where the report takes the REQs blocked by not-accepted ADRs from (the
-/// traceability rules' reading). While unset, that section contributes
-/// nothing.
+/// Where the report takes the REQs blocked by not-accepted ADRs from: the
+/// traceability rules' reading (validator::blockedREQs) unless replaced.
+/// While unset, that section contributes nothing.
 extern std::function<Result<BlockedREQMap>()> statusBlockedREQs;
 
 /// The inventory section: ADR, REQ (by status) and roadmap (by state) counts.

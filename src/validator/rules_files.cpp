@@ -12,10 +12,10 @@ Result<std::vector<std::string>> globMDFiles(const std::string& dir) {
   return path::Glob(path::Join(path::QuoteMeta(dir), "*.md"));
 }
 
-void forEachStateEntry(std::string_view rule, std::string_view state,
-                       const config::ProjectConfig& cfg, Findings& findings,
-                       const std::function<void(const std::string& name,
-                                                const std::string& text)>& visit) {
+void forEachStateEntry(
+    std::string_view rule, std::string_view state, const config::ProjectConfig& cfg,
+    Findings& findings,
+    const std::function<void(const std::string& name, const std::string& text)>& visit) {
   for (const std::string& dir : resolveStateDirs(state, cfg)) {
     for (const std::string& name : listDirForRule(rule, dir, findings)) {
       std::optional<std::string> text = readFileForRule(rule, path::Join(dir, name), findings);

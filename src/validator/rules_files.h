@@ -24,9 +24,9 @@ Result<std::vector<std::string>> globMDFiles(const std::string& dir);
 /// order. A missing folder is skipped; a folder that cannot be listed and a
 /// file that cannot be read add "<rule>: could not inspect …" to `findings`
 /// and are skipped.
-void forEachStateEntry(std::string_view rule, std::string_view state,
-                       const config::ProjectConfig& cfg, Findings& findings,
-                       const std::function<void(const std::string& name,
-                                                const std::string& text)>& visit);
+void forEachStateEntry(
+    std::string_view rule, std::string_view state, const config::ProjectConfig& cfg,
+    Findings& findings,
+    const std::function<void(const std::string& name, const std::string& text)>& visit);
 
 }  // namespace vorlane::validator

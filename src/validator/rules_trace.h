@@ -27,8 +27,7 @@ struct AdrStatusLookup {
 /// such file: ("", ok), which counts as accepted. An unreadable file: ("",
 /// not ok), and, when `findings` is given, "<rule>: could not inspect …"
 /// appended to it.
-AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name,
-                                 Findings* findings);
+AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name, Findings* findings);
 
 /// Whether the ADR called `name` is not accepted (Draft or Proposed), as
 /// adrStatusForRule finds it.

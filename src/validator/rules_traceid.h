@@ -30,8 +30,7 @@ std::vector<traceIdEntry> collectTraceIdEntries(const std::string& roadmapDir,
 /// Roadmap entries of a by_agent project: the "*.md" files of every
 /// `roadmapDir`/<namespace>/<state>, namespaces in their order.
 std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadmapDir,
-                                                       const std::string& field,
-                                                       Findings& messages,
+                                                       const std::string& field, Findings& messages,
                                                        const config::ProjectConfig& cfg);
 
 /// REQ entries of `reqFiles` in their order; the state is the name of the

@@ -1,0 +1,140 @@
+#include "generators/roadmap_lookup.h"
+
+#include <ostream>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "validator/locators.h"
+#include "validator/namespaces.h"
+
+namespace vorlane::generators {
+
+namespace {
+
+/// The state folders to walk, each with the label the listing shows for it.
+struct StateFolder {
+  std::string dir;
+  std::string label;
+};
+
+std::vector<StateFolder> stateFolders(const config::ProjectConfig& cfg) {
+  std::vector<StateFolder> folders;
+  if (validator::isByAgent(cfg)) {
+    for (const std::string& ns : validator::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+      for (std::string_view state : roadmapStateDirs)
+        folders.push_back({path::Join({cfg.RoadmapDir, ns, state}), ns + "/" + std::string(state)});
+    return folders;
+  }
+  for (std::string_view state : roadmapStateDirs)
+    folders.push_back({path::Join(cfg.RoadmapDir, state), std::string(state)});
+  return folders;
+}
+
+std::string withoutMD(std::string_view s) { return text::TrimSuffix(s, ".md"); }
+
+}  // namespace
+
+std::vector<std::string> roadmapCandidateFiles(const config::ProjectConfig& cfg) {
+  std::vector<std::string> files;
+  for (const StateFolder& folder : stateFolders(cfg)) {
+    auto entries = fs::ReadDir(folder.dir);
+    if (!entries.ok()) continue;
+    for (const fs::FileInfo& e : *entries)
+      if (!e.is_dir() && text::EqualFold(path::Ext(e.name), ".md"))
+        files.push_back(path::Join(folder.dir, e.name));
+  }
+  return files;
+}
+
+bool containsIgnoreCase(std::string_view s, std::string_view fragment) {
+  return text::Contains(text::ToLower(s), text::ToLower(fragment));
+}
+
+Result<std::string> selectArtifactByName(std::string_view kind, std::string_view kindPlural,
+                                         std::string_view name,
+                                         const std::vector<std::string>& candidates,
+                                         const Error& notFound) {
+  // A blank name is a fragment of every file: refuse it rather than act on
+  // whichever file happens to come first.
+  if (text::TrimSpace(name).empty()) {
+    std::string k(kind);
+    return MakeError(k + " name is required — an empty name matches every " + k +
+                         " and would act on an arbitrary one; pass the basename (or a unique "
+                         "fragment) explicitly");
+  }
+  std::string key = withoutMD(name);
+  std::vector<std::string> exact, fragment;
+  for (const std::string& c : candidates) {
+    std::string base = path::Base(c);
+    if (text::EqualFold(withoutMD(base), key))
+      exact.push_back(c);
+    else if (containsIgnoreCase(base, name))
+      fragment.push_back(c);
+  }
+  const std::vector<std::string>& matches = exact.empty() ? fragment : exact;
+  if (matches.empty()) return notFound;
+  if (matches.size() == 1) return matches[0];
+  std::string msg = "multiple " + std::string(kindPlural) + " match " + text::Quote(name) +
+                    " — be more specific:";
+  for (const std::string& m : matches) msg += "\n  " + m;
+  return MakeError(std::move(msg));
+}
+
+Result<std::string> findRoadmap(std::string_view name) {
+  config::ProjectConfig cfg = config::Load();
+  Error notFound = MakeError(
+      "roadmap " + text::Quote(name) + " not found in any state directory", ErrorKind::kNotFound);
+  return selectArtifactByName("roadmap", "roadmaps", name, roadmapCandidateFiles(cfg), notFound);
+}
+
+Result<std::vector<std::string>> resolveRoadmapMatches(std::string_view name) {
+  if (text::TrimSpace(name).empty())
+    return MakeError(
+        "roadmap name is required — an empty name matches every roadmap; pass the basename (or "
+        "a unique fragment) explicitly");
+  config::ProjectConfig cfg = config::Load();
+  // The root is joined (so an empty root means the working directory, not
+  // "/"); the name goes in as written and may use pattern characters.
+  std::string prefix = path::Join(cfg.RoadmapDir, validator::isByAgent(cfg) ? "*/*" : "*");
+  std::string pattern = prefix + "/*" + std::string(name) + "*.md";
+  auto matches = path::Glob(pattern);
+  if (!matches.ok()) return matches;
+  if (matches->empty())
+    return MakeError("no roadmap found matching " + text::Quote(name), ErrorKind::kNotFound);
+  return matches;
+}
+
+void ListRoadmaps(const config::ProjectConfig& cfg, std::ostream& out) {
+  bool any = false;
+  for (const StateFolder& folder : stateFolders(cfg)) {
+    auto entries = fs::ReadDir(folder.dir);
+    if (!entries.ok()) continue;
+    std::vector<std::string> names;
+    for (const fs::FileInfo& e : *entries)
+      if (!e.is_dir() && validator::isMarkdownName(e.name)) names.push_back(e.name);
+    if (names.empty()) continue;
+    any = true;
+    out << "[" << folder.label << "]\n";
+    for (const std::string& n : names) out << "  " << n << "\n";
+  }
+  if (!any)
+    out << "Nenhum roadmap encontrado. Crie um com '" << validator::RoadmapNewLine(cfg) << "'.\n";
+}
+
+std::string extractFrontmatterRoadmap(std::string_view reqText) {
+  std::vector<std::string> lines = text::Split(reqText, "\n");
+  if (text::TrimSpace(lines[0]) != "---") return "";
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (text::TrimSpace(line) == "---") break;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    if (!text::EqualFold(text::TrimSpace(std::string_view(line).substr(0, colon)), "roadmap"))
+      continue;
+    return text::Trim(text::TrimSpace(std::string_view(line).substr(colon + 1)), "\"'");
+  }
+  return "";
+}
+
+}  // namespace vorlane::generators

@@ -1,0 +1,184 @@
+#include "validator/rules_coherence.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "config/config.h"
+#include "validator/checks.h"
+#include "validator/docreaders.h"
+#include "validator/locators.h"
+#include "validator/locators_adr.h"
+#include "validator/locators_req.h"
+#include "validator/namespaces.h"
+#include "validator/regularfile.h"
+
+namespace vorlane::validator {
+
+namespace {
+
+/// The order in which the coherence checks visit the state folders.
+constexpr std::array<std::string_view, 6> kCoherenceStateOrder = {
+    "wip", "backlog", "analyzing", "blocked", "done", "abandoned"};
+
+constexpr std::array<std::string_view, 3> kWipWords = {"WIP", "wip", "In Progress"};
+constexpr std::array<std::string_view, 2> kBacklogWords = {"Backlog", "backlog"};
+constexpr std::array<std::string_view, 2> kAnalyzingWords = {"Analyzing", "analyzing"};
+constexpr std::array<std::string_view, 2> kBlockedWords = {"Blocked", "blocked"};
+constexpr std::array<std::string_view, 2> kDoneWords = {"Done", "done"};
+constexpr std::array<std::string_view, 2> kAbandonedWords = {"Abandoned", "abandoned"};
+
+/// One state folder of the roadmaps, with its namespace ("" when flat).
+struct StateFolder {
+  std::string dir;
+  std::string_view state;
+  std::string ns;
+};
+
+/// Every state folder, namespace by namespace, states in the checks' order.
+std::vector<StateFolder> stateFolders(const config::ProjectConfig& cfg) {
+  std::vector<StateFolder> folders;
+  if (isByAgent(cfg)) {
+    for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+      for (std::string_view state : kCoherenceStateOrder)
+        folders.push_back({cfg.RoadmapDir + "/" + ns + "/" + std::string(state), state, ns});
+  } else {
+    for (std::string_view state : kCoherenceStateOrder)
+      folders.push_back({cfg.RoadmapDir + "/" + std::string(state), state, ""});
+  }
+  return folders;
+}
+
+/// listDir(dir); a missing folder gives no names, another failure gives no
+/// names and "<rule>: could not read directory …".
+std::vector<std::string> listStateFolder(std::string_view rule, const std::string& dir,
+                                         Findings& findings) {
+  auto names = listDir(dir);
+  if (names.ok()) return std::move(*names);
+  if (!names.error().Is(ErrorKind::kNotExist))
+    findings.push_back(fmt::format("{}: could not read directory {}: {}", rule, text::Quote(dir),
+                                   names.error().message));
+  return {};
+}
+
+bool startsWithFrontmatter(std::string_view text) { return text.substr(0, 3) == "---"; }
+
+}  // namespace
+
+std::span<const std::string_view> folderStatusWords(std::string_view state) {
+  if (state == "wip") return kWipWords;
+  if (state == "backlog") return kBacklogWords;
+  if (state == "analyzing") return kAnalyzingWords;
+  if (state == "blocked") return kBlockedWords;
+  if (state == "done") return kDoneWords;
+  if (state == "abandoned") return kAbandonedWords;
+  return {};
+}
+
+bool statusFitsFolder(std::string_view state, std::string_view status) {
+  for (std::string_view word : folderStatusWords(state))
+    if (text::EqualFold(word, status)) return true;
+  return false;
+}
+
+Findings validateFrontmatterPresence() {
+  constexpr std::string_view kRead = "frontmatter_presence";
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  for (const std::string& adr : ResolveADRFiles(cfg)) {
+    std::optional<std::string> text = readFileForRule(kRead, adr, findings);
+    if (text && !startsWithFrontmatter(*text))
+      findings.push_back(
+          fmt::format("adr {} has no frontmatter block", text::Quote(path::Base(adr))));
+  }
+  auto reqs = ResolveREQFiles(cfg);
+  if (!reqs.ok()) {
+    findings.push_back(reqs.error().message);
+    return findings;
+  }
+  for (const std::string& req : *reqs) {
+    std::optional<std::string> text = readFileForRule(kRead, req, findings);
+    if (text && !startsWithFrontmatter(*text))
+      findings.push_back(
+          fmt::format("req {} has no frontmatter block", text::Quote(path::Base(req))));
+  }
+  return findings;
+}
+
+Result<Findings> validateFolderStatusCoherence() {
+  constexpr std::string_view kRule = "folder_status";
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  for (const StateFolder& folder : stateFolders(cfg)) {
+    for (const std::string& name : listStateFolder(kRule, folder.dir, findings)) {
+      if (!std::string_view(name).ends_with(".md")) continue;
+      std::optional<std::string> text =
+          readFileForRule(kRule, path::Join(folder.dir, name), findings);
+      if (!text) continue;
+      std::string status = extractFrontmatterField(*text, "status");
+      if (status.empty() || statusFitsFolder(folder.state, status)) continue;
+      findings.push_back(fmt::format("roadmap {}: folder is {} but status declares {}",
+                                     text::Quote(name), text::Quote(folder.state),
+                                     text::Quote(status)));
+    }
+  }
+  return findings;
+}
+
+Result<Findings> validateFilenameUniqueness() {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  std::map<std::string, std::vector<std::string>> seen;  // key → states, keys in byte order
+  for (const StateFolder& folder : stateFolders(cfg)) {
+    for (const std::string& name : listStateFolder("filename_uniqueness", folder.dir, findings)) {
+      std::string key = folder.ns.empty() ? name : folder.ns + "/" + name;
+      seen[key].emplace_back(folder.state);
+    }
+  }
+  for (auto& [key, states] : seen) {
+    if (states.size() < 2) continue;
+    std::sort(states.begin(), states.end());
+    findings.push_back(fmt::format("roadmap {} appears in multiple states: {}", text::Quote(key),
+                                   text::FormatList(states)));
+  }
+  return findings;
+}
+
+Result<Findings> validateNoteOrphan() {
+  constexpr std::string_view kDir = "vault/notes";
+  constexpr std::string_view kIndex = "vault/notes/index.md";
+  Findings findings;
+  auto dir = fs::Stat(std::string(kDir));
+  if (!dir.ok() && dir.error().Is(ErrorKind::kNotExist)) return findings;
+  auto notes = path::Glob("vault/notes/*.md");
+  if (!notes.ok())
+    return WrapError("listando vault/notes: " + notes.error().message, notes.error());
+  std::string index;
+  auto content = readRegularFile(std::string(kIndex));
+  if (content.ok()) {
+    index = std::move(*content);
+  } else if (!content.error().Is(ErrorKind::kNotExist)) {
+    findings.push_back(couldNotInspect("note_orphan", kIndex, content.error()));
+    return findings;
+  }
+  for (const std::string& note : *notes) {
+    const std::string name = path::Base(note);
+    if (name == "index.md") continue;
+    const std::string stem = name.substr(0, name.size() - 3);
+    if (text::Contains(index, "(" + name + ")") || text::Contains(index, "[[" + stem + "]]") ||
+        text::Contains(index, "[[" + name + "]]"))
+      continue;
+    findings.push_back(
+        fmt::format("note {} is not referenced in vault/notes/index.md", text::Quote(name)));
+  }
+  return findings;
+}
+
+}  // namespace vorlane::validator

@@ -1,0 +1,358 @@
+#include "validator/rules_trace.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "config/config.h"
+#include "validator/checks.h"
+#include "validator/creation_dates.h"
+#include "validator/docreaders.h"
+#include "validator/locators_adr.h"
+#include "validator/locators_refs.h"
+#include "validator/locators_req.h"
+#include "validator/locators_workdir.h"
+#include "validator/regularfile.h"
+#include "validator/roadmap_rules.h"
+#include "validator/rules_files.h"
+#include "validator/rules_traceid.h"
+
+namespace vorlane::validator {
+
+namespace {
+
+constexpr std::string_view kLinkHint =
+    "(marker must start the line with a real, non-placeholder value)";
+
+/// The REQ files; when they cannot be located, the locator's error text
+/// becomes a finding and nothing is returned.
+std::optional<std::vector<std::string>> reqFilesOrFinding(const config::ProjectConfig& cfg,
+                                                          Findings& findings) {
+  auto files = ResolveREQFiles(cfg);
+  if (!files.ok()) {
+    findings.push_back(files.error().message);
+    return std::nullopt;
+  }
+  return std::move(*files);
+}
+
+/// Calls `visit(path, text)` for every readable REQ file, in path order;
+/// a locator failure is the only finding, an unreadable file one finding.
+void forEachREQ(std::string_view rule, const config::ProjectConfig& cfg, Findings& findings,
+                const std::function<void(const std::string&, const std::string&)>& visit) {
+  std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, findings);
+  if (!files) return;
+  for (const std::string& file : *files)
+    if (std::optional<std::string> text = readFileForRule(rule, file, findings)) visit(file, *text);
+}
+
+/// The roadmaps of one state that lack a REQ link.
+Findings stateHasREQ(std::string_view rule, std::string_view state) {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachStateEntry(
+      rule, state, cfg, findings, [&](const std::string& name, const std::string& text) {
+        if (!contentHasStructuredRefValue(text, cfg.LinkFieldsReq))
+          findings.push_back(fmt::format("roadmap {} is in {} but has no linked REQ {}",
+                                         text::Quote(name), state, kLinkHint));
+      });
+  return findings;
+}
+
+AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name,
+                            const std::vector<std::string>& dirs, Findings* findings) {
+  std::string file = findADRFile(name, dirs);
+  if (file.empty()) return {"", true};
+  auto content = readRegularFile(file);
+  if (!content.ok()) {
+    if (findings != nullptr) findings->push_back(couldNotInspect(rule, file, content.error()));
+    return {"", false};
+  }
+  return {resolveAdrStatus(*content), true};
+}
+
+AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name,
+                          const std::vector<std::string>& dirs, Findings* findings) {
+  AdrStatusLookup s = adrStatusIn(rule, name, dirs, findings);
+  if (!s.ok) return {false, false};
+  return {statusIsNotAccepted(s.status), true};
+}
+
+/// The names of `names` that occur in `text` as exact-case substrings. The
+/// text is scanned once at each ".md" it holds, so the cost does not grow
+/// with the product of names and text.
+std::unordered_set<std::string_view> occurringNames(std::string_view text,
+                                                    const std::vector<std::string>& names) {
+  std::unordered_set<std::string_view> wanted, found;
+  std::set<size_t> lengths;
+  for (const std::string& n : names) {
+    if (n.size() >= 3 && n.compare(n.size() - 3, 3, ".md") == 0) {
+      wanted.insert(n);
+      lengths.insert(n.size());
+    } else if (text.find(n) != std::string_view::npos) {
+      found.insert(n);
+    }
+  }
+  for (size_t at = text.find(".md"); at != std::string_view::npos; at = text.find(".md", at + 1)) {
+    const size_t end = at + 3;
+    for (size_t len : lengths) {
+      if (len > end) break;
+      auto it = wanted.find(text.substr(end - len, len));
+      if (it != wanted.end()) found.insert(*it);
+    }
+  }
+  return found;
+}
+
+std::string sortedJoined(std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  return text::Join(paths, ", ");
+}
+
+}  // namespace
+
+AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name, Findings* findings) {
+  return adrStatusIn(rule, name, config::Load().ADRDirs, findings);
+}
+
+AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
+                                     Findings* findings) {
+  return adrDraftIn(rule, name, config::Load().ADRDirs, findings);
+}
+
+Result<BlockedREQMap> blockedREQs() {
+  const config::ProjectConfig cfg = config::Load();
+  auto files = ResolveREQFiles(cfg);
+  if (!files.ok()) return std::move(files).take_error();
+  BlockedREQMap blocked;
+  for (const std::string& file : *files) {
+    auto content = readRegularFile(file);
+    if (!content.ok() || !text::Contains(*content, "Status: Open")) continue;
+    auto names = parseBlockedADRs(file);
+    if (!names.ok()) continue;
+    std::vector<std::string> kept;
+    for (const std::string& name : *names)
+      if (adrDraftIn("blocked_by_draft_adr", name, cfg.ADRDirs, nullptr).notAccepted)
+        kept.push_back(name);
+    // Keyed by path: two REQs of the same file name in different folders
+    // are two entries.
+    if (!kept.empty()) blocked[file] = std::move(kept);
+  }
+  return blocked;
+}
+
+std::string extractBodyRefPath(std::string_view text, std::string_view field) {
+  std::vector<std::string> lines = text::Split(text, "\n");
+  int fences = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (text::TrimSpace(lines[i]) != "---") continue;
+    if (++fences < 2) continue;
+    std::vector<std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end());
+    return extractRefPath(text::Join(body, "\n"), field);
+  }
+  return "";
+}
+
+Result<Findings> validateWIPHasREQ() { return stateHasREQ("wip_has_req", "wip"); }
+
+Result<Findings> validateBlockedHasREQ() { return stateHasREQ("blocked_has_req", "blocked"); }
+
+Result<Findings> validateREQsHaveADR() {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachREQ("req_has_adr", cfg, findings, [&](const std::string& file, const std::string& text) {
+    if (!contentHasStructuredRefValue(text, cfg.LinkFieldsADR))
+      findings.push_back(
+          fmt::format("req {} has no linked ADR {}", text::Quote(path::Base(file)), kLinkHint));
+  });
+  return findings;
+}
+
+Result<ReqRoadmapResult> validateREQsHaveRoadmap() {
+  const config::ProjectConfig cfg = config::Load();
+  ReqRoadmapResult result;
+  std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, result.findings);
+  if (!files) return result;
+  Findings dropped;  // read failures of the reverse-link tables are not reported here
+  const std::set<std::string> links = buildRoadmapReqLinks(dropped, cfg);
+  const std::optional<std::set<std::string>> traceIndex = buildRoadmapTraceIdIndex(dropped, cfg);
+  for (const std::string& file : *files) {
+    ++result.examined;
+    std::optional<std::string> text = readFileForRule("req_has_roadmap", file, result.findings);
+    if (!text || !reqStatusIsDone(*text)) continue;
+    if (contentHasStructuredRefValue(*text, cfg.LinkFieldsRoadmap)) continue;
+    const std::string name = path::Base(file);
+    if (reqHasReverseLink(name, *text, links, traceIndex, cfg)) continue;
+    std::string msg = fmt::format("req {} has no linked Roadmap {}", text::Quote(name), kLinkHint);
+    if (reqIsGrandfathered(*text, file))
+      result.exempt.push_back(msg + " — exempt as pre-cutoff (" + reqRoadmapCutoffDate().String() +
+                              ")");
+    else
+      result.findings.push_back(std::move(msg));
+  }
+  return result;
+}
+
+Findings reqRoadmapAlwaysWarn(const Findings& findings, const Findings& exempt, int64_t examined) {
+  if (findings.empty() && exempt.empty()) return {};
+  Findings out = exempt;
+  out.push_back(fmt::format(
+      "req_has_roadmap grandfathering: {} REQ(s) without a linked Roadmap exempt as created "
+      "before the cutoff {}, {} enforced as created on/after it, {} REQ(s) scanned (cutoff "
+      "declared in internal/validator/validator_req_roadmap_cutoff)",
+      exempt.size(), reqRoadmapCutoffDate().String(), findings.size(), examined));
+  return out;
+}
+
+Result<Findings> validateREQRoadmapSync() {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachREQ(
+      "req_roadmap_sync", cfg, findings, [&](const std::string& file, const std::string& text) {
+        std::string front =
+            extractRefPath("roadmap: " + extractFrontmatterField(text, "roadmap"), "roadmap");
+        std::string body = extractBodyRefPath(text, "Roadmap");
+        if (front.empty() || body.empty()) return;
+        if (path::Base(text::Trim(front, "\"'`")) == path::Base(text::Trim(body, "\"'`"))) return;
+        findings.push_back(fmt::format("req {} has divergent roadmap links: frontmatter={} body={}",
+                                       text::Quote(path::Base(file)), text::Quote(front),
+                                       text::Quote(body)));
+      });
+  return findings;
+}
+
+Result<Findings> validateADRsAreReferenced() {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  std::vector<std::string> adrNames;
+  for (const std::string& adr : ResolveADRFiles(cfg))
+    if (!isOutsideCWD(adr)) adrNames.push_back(path::Base(adr));
+  std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, findings);
+  if (!files) return findings;
+  std::string all;
+  for (const std::string& file : *files)
+    if (std::optional<std::string> text = readFileForRule("adr_orphan", file, findings))
+      all += *text;
+  const std::unordered_set<std::string_view> referenced = occurringNames(all, adrNames);
+  for (const std::string& name : adrNames)
+    if (referenced.count(name) == 0)
+      findings.push_back(fmt::format("adr {} is not referenced by any REQ", text::Quote(name)));
+  return findings;
+}
+
+Result<Findings> validateRefTargetsExist() {
+  constexpr std::string_view kRule = "ref_targets_exist";
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  auto located = ResolveREQFiles(cfg);
+  const std::vector<std::string> reqFiles = located.ok() ? *located : std::vector<std::string>{};
+
+  for (std::string_view state : {"wip", "blocked", "backlog", "analyzing"}) {
+    forEachStateEntry(
+        kRule, state, cfg, findings, [&](const std::string& name, const std::string& text) {
+          std::string link = extractRefPath(text, "REQ");
+          if (link.empty()) return;
+          RefMatch m = resolveREQRefStatus(reqFiles, link);
+          std::string head =
+              fmt::format("roadmap {} links to REQ {}", text::Quote(name), text::Quote(link));
+          if (m.paths.empty())
+            findings.push_back(head + " which does not exist");
+          else if (m.paths.size() > 1)
+            findings.push_back(head +
+                               " is ambiguous: found at multiple paths: " + sortedJoined(m.paths));
+          else if (m.stale)
+            findings.push_back(head + " but the file was found at " + m.paths[0] + " (stale path)");
+        });
+  }
+  if (!located.ok()) {
+    findings.push_back(located.error().message);
+    return findings;
+  }
+
+  for (const std::string& file : reqFiles) {
+    std::optional<std::string> text = readFileForRule(kRule, file, findings);
+    if (!text) continue;
+    const std::string name = text::Quote(path::Base(file));
+    std::string adr = extractRefPath(*text, "ADR");
+    if (!adr.empty() && !referenceExists(adr))
+      findings.push_back(
+          fmt::format("req {} links to ADR {} which does not exist", name, text::Quote(adr)));
+    std::string roadmap = extractRefPath(*text, "Roadmap");
+    if (roadmap.empty()) continue;
+    RefMatch m = resolveRoadmapRefStatus(roadmap, cfg);
+    std::string head = fmt::format("req {} links to Roadmap {}", name, text::Quote(roadmap));
+    if (m.paths.empty())
+      findings.push_back(head + " which does not exist");
+    else if (m.paths.size() > 1)
+      findings.push_back(head +
+                         " is ambiguous: found in multiple states: " + sortedJoined(m.paths));
+    else if (m.stale)
+      findings.push_back(head + " but the file is now in " + path::Base(path::Dir(m.paths[0])) +
+                         "/ (stale state path)");
+  }
+  return findings;
+}
+
+Result<Findings> validateREQRoadmapLifecycle() {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachREQ("req_roadmap_lifecycle", cfg, findings,
+             [&](const std::string& file, const std::string& text) {
+               if (!reqStatusIsOpen(text)) return;
+               std::string link = extractRefPath(text, "Roadmap");
+               if (link.empty()) return;
+               RefMatch m = resolveRoadmapRefStatus(link, cfg);
+               if (m.paths.size() != 1) return;
+               auto info = fs::Stat(m.paths[0]);
+               if (!info.ok() || info->is_dir()) return;
+               if (path::Base(path::Dir(m.paths[0])) != "done") return;
+               findings.push_back(fmt::format("req {} is Open but linked Roadmap {} is in done/",
+                                              text::Quote(path::Base(file)), text::Quote(link)));
+             });
+  return findings;
+}
+
+Result<Findings> validateADRAcceptedWhenREQDone() {
+  constexpr std::string_view kRule = "adr_accepted_when_req_done";
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
+    if (!reqStatusIsDone(text)) return;
+    std::string link = extractRefPath(text, "ADR");
+    if (link.empty()) return;
+    const std::string adr = path::Base(link);
+    AdrStatusLookup s = adrStatusIn(kRule, adr, cfg.ADRDirs, &findings);
+    if (!s.ok || !statusIsNotAccepted(s.status)) return;
+    findings.push_back(fmt::format("REQ {} is Done but linked ADR {} is not accepted (status: {})",
+                                   text::Quote(path::Base(file)), text::Quote(adr), s.status));
+  });
+  return findings;
+}
+
+Result<Findings> validateREQsNotBlockedByDraftADRs() {
+  constexpr std::string_view kRule = "blocked_by_draft_adr";
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
+    if (!text::Contains(text, "Status: Open")) return;
+    auto names = parseBlockedADRs(file);
+    if (!names.ok()) {
+      findings.push_back(couldNotInspect(kRule, file, names.error()));
+      return;
+    }
+    for (const std::string& name : *names)
+      if (adrDraftIn(kRule, name, cfg.ADRDirs, &findings).notAccepted)
+        findings.push_back(
+            fmt::format("REQ {} is blocked by not-accepted ADR: {}", path::Base(file), name));
+  });
+  return findings;
+}
+
+}  // namespace vorlane::validator

@@ -1,0 +1,227 @@
+#include "validator/rules_traceid.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <map>
+#include <string_view>
+
+#include "base/path.h"
+#include "base/text.h"
+#include "validator/checks.h"
+#include "validator/docreaders.h"
+#include "validator/lifecycle.h"
+#include "validator/locators.h"
+#include "validator/locators_req.h"
+#include "validator/namespaces.h"
+#include "validator/regularfile.h"
+#include "validator/rules_files.h"
+
+namespace vorlane::validator {
+
+namespace {
+
+constexpr std::string_view kReadName = "traceid_read";
+constexpr std::string_view kLinkReadName = "traceid_req_link_read";
+
+/// The order in which the trace-id collection visits the state folders.
+constexpr std::array<std::string_view, 6> kTraceStateOrder = {"wip",       "done",    "backlog",
+                                                              "analyzing", "blocked", "abandoned"};
+
+/// Reads each "*.md" file directly in `dir` and appends an entry for those
+/// carrying a trace id.
+void collectFromFolder(const std::string& dir, std::string_view state, const std::string& field,
+                       Findings& messages, std::vector<traceIdEntry>& out) {
+  for (const std::string& file : globMDFiles(dir).value_or({})) {
+    std::optional<std::string> text = readFileForRule(kReadName, file, messages);
+    if (!text) continue;
+    std::string value = extractFrontmatterField(*text, field);
+    if (!value.empty()) out.push_back(traceIdEntry{value, std::string(state), file});
+  }
+}
+
+/// The roadmap files that may name a REQ in their `req` field.
+std::vector<std::string> roadmapFiles(const config::ProjectConfig& cfg) {
+  std::vector<std::string> files;
+  auto add = [&](const std::string& dir) {
+    for (std::string& f : globMDFiles(dir).value_or({})) files.push_back(std::move(f));
+  };
+  if (isByAgent(cfg)) {
+    for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+      for (std::string_view state : kTraceStateOrder) add(path::Join({cfg.RoadmapDir, ns, state}));
+  } else {
+    for (std::string_view state : kTraceStateOrder) add(path::Join(cfg.RoadmapDir, state));
+    add(cfg.RoadmapDir);
+  }
+  return files;
+}
+
+std::vector<traceIdEntry> roadmapEntries(Findings& messages, const config::ProjectConfig& cfg) {
+  if (isByAgent(cfg))
+    return collectTraceIdEntriesByAgent(cfg.RoadmapDir, cfg.TraceIdField, messages, cfg);
+  return collectTraceIdEntries(cfg.RoadmapDir, cfg.TraceIdField, messages);
+}
+
+using TraceIndex = std::map<std::string, std::vector<const traceIdEntry*>>;
+
+TraceIndex buildIndex(const std::vector<traceIdEntry>& entries) {
+  TraceIndex index;
+  for (const traceIdEntry& e : entries) index[e.reqID].push_back(&e);
+  return index;
+}
+
+std::string fileNames(const std::vector<const traceIdEntry*>& entries) {
+  std::vector<std::string> names;
+  for (const traceIdEntry* e : entries) names.push_back(path::Base(e->path));
+  return text::Join(names, ", ");
+}
+
+/// One message per value that two or more entries carry.
+Findings duplicates(const TraceIndex& index, std::string_view rule, std::string_view kind) {
+  Findings out;
+  for (const auto& [value, entries] : index)
+    if (entries.size() > 1)
+      out.push_back(fmt::format("{}: {} found in {} {}: {}", rule, text::Quote(value),
+                                entries.size(), kind, fileNames(entries)));
+  return out;
+}
+
+size_t countOf(const TraceIndex& index, const std::string& value) {
+  auto it = index.find(value);
+  return it == index.end() ? 0 : it->second.size();
+}
+
+}  // namespace
+
+std::vector<traceIdEntry> collectTraceIdEntries(const std::string& roadmapDir,
+                                                const std::string& field, Findings& messages) {
+  std::vector<traceIdEntry> out;
+  for (std::string_view state : kTraceStateOrder)
+    collectFromFolder(path::Join(roadmapDir, state), state, field, messages, out);
+  collectFromFolder(roadmapDir, "", field, messages, out);
+  return out;
+}
+
+std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadmapDir,
+                                                       const std::string& field, Findings& messages,
+                                                       const config::ProjectConfig& cfg) {
+  std::vector<traceIdEntry> out;
+  for (const std::string& ns : ResolveAgentNamespaces(roadmapDir, cfg))
+    for (std::string_view state : kTraceStateOrder)
+      collectFromFolder(path::Join({roadmapDir, ns, state}), state, field, messages, out);
+  return out;
+}
+
+std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::string>& reqFiles,
+                                                         const std::string& field,
+                                                         Findings& messages) {
+  std::vector<traceIdEntry> out;
+  for (const std::string& file : reqFiles) {
+    std::optional<std::string> text = readFileForRule(kReadName, file, messages);
+    if (!text) continue;
+    std::string value = extractFrontmatterField(*text, field);
+    if (value.empty()) continue;
+    std::string folder = path::Base(path::Dir(file));
+    out.push_back(traceIdEntry{value, isLifecycleState(folder) ? folder : "", file});
+  }
+  return out;
+}
+
+std::set<std::string> buildRoadmapReqLinks(Findings& messages, const config::ProjectConfig& cfg) {
+  std::set<std::string> links;
+  for (const std::string& file : roadmapFiles(cfg)) {
+    std::optional<std::string> text = readFileForRule(kLinkReadName, file, messages);
+    if (!text) continue;
+    std::string req = text::ReplaceAll(extractFrontmatterField(*text, "req"), "\\", "/");
+    if (!req.empty()) links.insert(path::Base(req));
+  }
+  return links;
+}
+
+std::optional<std::set<std::string>> buildRoadmapTraceIdIndex(Findings& messages,
+                                                              const config::ProjectConfig& cfg) {
+  if (cfg.TraceIdField.empty()) return std::nullopt;
+  std::set<std::string> values;
+  for (const traceIdEntry& e : roadmapEntries(messages, cfg)) values.insert(e.reqID);
+  return values;
+}
+
+FindingLists validateTraceId(const config::ProjectConfig& cfg) {
+  FindingLists out;
+  const std::string& field = cfg.TraceIdField;
+  if (field.empty()) return out;
+
+  std::vector<std::string> reqFiles;
+  if (auto files = ResolveREQFiles(cfg); files.ok())
+    reqFiles = std::move(*files);
+  else
+    out.warnings.push_back(files.error().message);
+  std::vector<traceIdEntry> reqs = collectTraceIdEntriesFromFiles(reqFiles, field, out.warnings);
+  std::vector<traceIdEntry> roadmaps = roadmapEntries(out.warnings, cfg);
+  const TraceIndex reqIndex = buildIndex(reqs);
+  const TraceIndex roadmapIndex = buildIndex(roadmaps);
+
+  if (reqs.empty() && roadmaps.empty()) {
+    out.warnings.push_back(
+        "trace_id_field is set but no REQ/Roadmap entries were indexed — check req_dir, "
+        "roadmap_dir and roadmap_namespacing");
+    return out;
+  }
+  if (roadmaps.empty())
+    out.warnings.push_back(fmt::format(
+        "trace_id_field is set but Roadmaps (0) were indexed while REQs ({}) were — check "
+        "roadmap_dir and roadmap_namespacing",
+        reqs.size()));
+  if (reqs.empty())
+    out.warnings.push_back(fmt::format(
+        "trace_id_field is set but REQs (0) were indexed while Roadmaps ({}) were — check "
+        "req_dir and roadmap_namespacing",
+        roadmaps.size()));
+
+  auto route = [&](std::string_view rule, const Findings& findings) {
+    applyRule(rule, findings, out.violations, out.warnings);
+  };
+  route("traceid_duplicate_req", duplicates(reqIndex, "traceid_duplicate_req", "REQs"));
+  route("traceid_duplicate_roadmap",
+        duplicates(roadmapIndex, "traceid_duplicate_roadmap", "Roadmaps"));
+
+  Findings orphanRoadmaps;
+  for (const auto& [value, entries] : roadmapIndex)
+    if (entries.size() == 1 && countOf(reqIndex, value) == 0)
+      orphanRoadmaps.push_back(
+          fmt::format("traceid_orphan_roadmap: roadmap {} has {}={} but no REQ with same id",
+                      text::Quote(path::Base(entries[0]->path)), field, text::Quote(value)));
+  route("traceid_orphan_roadmap", orphanRoadmaps);
+
+  const std::set<std::string> links = buildRoadmapReqLinks(out.warnings, cfg);
+  Findings orphanReqs;
+  for (const auto& [value, entries] : reqIndex) {
+    if (entries.size() != 1 || countOf(roadmapIndex, value) != 0) continue;
+    const std::string name = path::Base(entries[0]->path);
+    if (links.count(name) > 0) continue;
+    std::optional<std::string> text =
+        readFileForRule("traceid_orphan_req", entries[0]->path, out.warnings);
+    if (!text || !reqStatusIsDone(*text)) continue;
+    orphanReqs.push_back(
+        fmt::format("traceid_orphan_req: req {} has {}={} but no Roadmap with same id",
+                    text::Quote(name), field, text::Quote(value)));
+  }
+  route("traceid_orphan_req", orphanReqs);
+
+  Findings mismatches;
+  for (const auto& [value, entries] : reqIndex) {
+    auto rm = roadmapIndex.find(value);
+    if (entries.size() != 1 || rm == roadmapIndex.end() || rm->second.size() != 1) continue;
+    const traceIdEntry& req = *entries[0];
+    const traceIdEntry& roadmap = *rm->second[0];
+    if (req.state.empty() || roadmap.state.empty() || req.state == roadmap.state) continue;
+    mismatches.push_back(
+        fmt::format("traceid_state_mismatch: {}={} — REQ is in {} but Roadmap is in {} ({} vs {})",
+                    field, text::Quote(value), text::Quote(req.state), text::Quote(roadmap.state),
+                    path::Base(req.path), path::Base(roadmap.path)));
+  }
+  route("traceid_state_mismatch", mismatches);
+  return out;
+}
+
+}  // namespace vorlane::validator

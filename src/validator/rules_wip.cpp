@@ -1,0 +1,215 @@
+#include "validator/rules_wip.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+#include <map>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "validator/checks.h"
+#include "validator/creation_dates.h"
+#include "validator/docreaders.h"
+#include "validator/locators.h"
+#include "validator/namespaces.h"
+#include "validator/regularfile.h"
+#include "validator/rules_files.h"
+#include "validator/validator.h"
+
+namespace vorlane::validator {
+
+namespace {
+
+constexpr std::string_view kStaleRule = "stale_wip";
+
+bool allDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return !s.empty();
+}
+
+/// "H:MM" or "HH:MM" with hour 0-23 and minute 00-59.
+bool parseClock(std::string_view s, int* hour, int* minute) {
+  size_t colon = s.find(':');
+  if (colon == std::string_view::npos || colon < 1 || colon > 2 || s.size() != colon + 3)
+    return false;
+  std::string_view h = s.substr(0, colon), m = s.substr(colon + 1);
+  if (!allDigits(h) || !allDigits(m)) return false;
+  *hour = std::stoi(std::string(h));
+  *minute = std::stoi(std::string(m));
+  return *hour <= 23 && *minute <= 59;
+}
+
+/// The transition log as read and parsed once: the messages its reading
+/// gave (a read failure, or one per line that does not parse, in line
+/// order; none for a missing log) and the latest move into `wip` of each
+/// log identity.
+struct TransitionLog {
+  Findings problems;
+  std::map<std::string, TimePoint> latestWip;
+};
+
+TransitionLog readTransitionLog(const config::ProjectConfig& cfg) {
+  TransitionLog log;
+  const std::string path = cfg.RoadmapDir + "/.vorlane-log";
+  auto content = readRegularFile(path);
+  if (!content.ok()) {
+    if (!content.error().Is(ErrorKind::kNotExist))
+      log.problems.push_back(couldNotInspect(kStaleRule, path, content.error()));
+    return log;
+  }
+  for (const std::string& line : text::Split(*content, "\n")) {
+    if (text::TrimSpace(line).empty()) continue;
+    std::optional<TransitionLogLine> parsed = parseTransitionLogLine(line);
+    if (!parsed) {
+      log.problems.push_back(fmt::format("stale_wip: invalid support line in {}: {}",
+                                         text::Quote(path), text::Quote(line)));
+      continue;
+    }
+    if (parsed->to != "wip") continue;
+    auto [it, added] = log.latestWip.emplace(parsed->item, parsed->time);
+    if (!added && parsed->time > it->second) it->second = parsed->time;
+  }
+  return log;
+}
+
+/// What one roadmap learns from the log: every problem of the log, as if
+/// it had read the log itself, and its own latest move into `wip`.
+WIPTransition latestIn(const TransitionLog& log, const std::string& identity) {
+  WIPTransition out;
+  out.messages = log.problems;
+  auto it = log.latestWip.find(identity);
+  if (it != log.latestWip.end()) out.time = it->second;
+  return out;
+}
+
+/// `t` as YYYY-MM-DD in the local zone.
+std::string localDate(TimePoint t) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  return fmt::format("{:04d}-{:02d}-{:02d}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+TimePoint modTime(const fs::FileInfo& info) {
+  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
+      std::chrono::seconds(info.mtime_sec) + std::chrono::nanoseconds(info.mtime_nsec)));
+}
+
+}  // namespace
+
+std::optional<TransitionLogLine> parseTransitionLogLine(std::string_view line) {
+  std::vector<std::string> fields = text::Fields(line);
+  if (fields.size() < 5) return std::nullopt;
+  std::optional<Date> date = parseDate(fields[0]);
+  int hour = 0, minute = 0;
+  if (!date || !parseClock(fields[1], &hour, &minute)) return std::nullopt;
+  size_t arrow = 3;
+  while (arrow < fields.size() && fields[arrow] != "→" && fields[arrow] != "->") ++arrow;
+  if (arrow + 1 >= fields.size()) return std::nullopt;
+
+  std::tm tm{};
+  tm.tm_year = date->year - 1900;
+  tm.tm_mon = date->month - 1;
+  tm.tm_mday = date->day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_isdst = -1;
+  std::time_t secs = std::mktime(&tm);
+  return TransitionLogLine{std::chrono::system_clock::from_time_t(secs), fields[2],
+                           fields[arrow + 1]};
+}
+
+std::string roadmapLogIdentity(const std::string& path, const config::ProjectConfig& cfg) {
+  std::string name = path::Base(path);
+  if (!isByAgent(cfg)) return name;
+  std::string ns = path::Base(path::Dir(path::Dir(path)));
+  if (ns.empty() || ns == "." || ns == "/") return name;
+  return ns + "/" + name;
+}
+
+WIPTransition latestWIPTransitionTime(const std::string& path, const config::ProjectConfig& cfg) {
+  return latestIn(readTransitionLog(cfg), roadmapLogIdentity(path, cfg));
+}
+
+Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
+  const int64_t threshold = cfg.StaleWIPDays < 1 ? 7 : cfg.StaleWIPDays;
+  const TimePoint now = validatorNow();
+  // Read and parsed once for all roadmaps.
+  const TransitionLog log = readTransitionLog(cfg);
+  Findings findings;
+  for (const std::string& dir : resolveStateDirs("wip", cfg)) {
+    for (const std::string& name : listDirForRule(kStaleRule, dir, findings)) {
+      if (!std::string_view(name).ends_with(".md")) continue;
+      const std::string file = path::Join(dir, name);
+      auto info = fs::Stat(file);
+      if (!info.ok()) {
+        findings.push_back(couldNotInspect(kStaleRule, file, info.error()));
+        continue;
+      }
+      WIPTransition moved = latestIn(log, roadmapLogIdentity(file, cfg));
+      findings.insert(findings.end(), moved.messages.begin(), moved.messages.end());
+      const TimePoint ref = moved.time ? *moved.time : modTime(*info);
+      const int64_t days = std::chrono::duration_cast<std::chrono::nanoseconds>(now - ref).count() /
+                           (int64_t{86400} * 1000000000);
+      if (days >= threshold)
+        findings.push_back(
+            fmt::format("roadmap/wip/{} has been in WIP for {} days (last modified {})", name, days,
+                        localDate(ref)));
+    }
+  }
+  return findings;
+}
+
+Result<Findings> validateStaleWIP() { return validateStaleWIPFor(config::Load()); }
+
+Result<Findings> validateWIPHasAcceptanceCriteria() {
+  const config::ProjectConfig cfg = config::Load();
+  Findings findings;
+  forEachStateEntry(
+      "wip_acceptance", "wip", cfg, findings,
+      [&](const std::string& name, const std::string& text) {
+        if (!contentHasMarker(text, cfg.AcceptanceMarkers))
+          findings.push_back(fmt::format(
+              "roadmap {} is in wip but has no acceptance criteria block", text::Quote(name)));
+      });
+  return findings;
+}
+
+Result<FindingLists> validateWIPLimit() {
+  const config::ProjectConfig cfg = config::Load();
+  const int64_t limit = cfg.WipLimit;
+  FindingLists out;  // only warnings: this rule never produces a violation
+  if (isByAgent(cfg)) {
+    for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
+      size_t count = ListMDFiles(path::Join({cfg.RoadmapDir, ns, "wip"})).size();
+      if (static_cast<int64_t>(count) > limit)
+        out.warnings.push_back(
+            fmt::format("{} roadmaps in wip/ for agent {} (limit: {}) — consider focusing", count,
+                        text::Quote(ns), limit));
+    }
+    return out;
+  }
+  auto files = globMDFiles(path::Join(cfg.RoadmapDir, "wip"));
+  if (!files.ok()) return std::move(files).take_error();
+  if (cfg.WipBySquad) {
+    std::map<std::string, int64_t> squads;
+    for (const std::string& file : *files) {
+      std::string squad = parseSquadFromFrontmatter(file);
+      ++squads[squad.empty() ? "(no squad)" : squad];
+    }
+    for (const auto& [squad, count] : squads)
+      if (count > limit)
+        out.warnings.push_back(fmt::format("squad {} has {} roadmaps in wip/ (limit: {})",
+                                           text::Quote(squad), count, limit));
+    return out;
+  }
+  const int64_t count = static_cast<int64_t>(files->size());
+  if (count > limit)
+    out.warnings.push_back(
+        fmt::format("{} roadmaps in wip/ (limit: {}) — consider focusing", count, limit));
+  return out;
+}
+
+}  // namespace vorlane::validator
