@@ -22,8 +22,14 @@ std::unique_ptr<cli::Command> newChangelogCmd();
 std::unique_ptr<cli::Command> newADRCmd();
 /// `note`: creates knowledge notes in vault/notes (`note new`).
 std::unique_ptr<cli::Command> newNoteCmd();
+/// `req`: creates (`req new`), lists (`req list`) and moves (`req move`) REQs.
+std::unique_ptr<cli::Command> newReqCmd();
 /// `roadmap`: lists (`roadmap list`) and shows (`roadmap show`) roadmaps.
 std::unique_ptr<cli::Command> newRoadmapCmd();
+/// `roadmap new`: creates a roadmap in the backlog folder, blank or derived from a REQ.
+std::unique_ptr<cli::Command> newRoadmapNewCmd();
+/// `roadmap move`: moves a roadmap between lifecycle-state folders.
+std::unique_ptr<cli::Command> newRoadmapMoveCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
 

@@ -45,6 +45,8 @@ std::unique_ptr<cli::Command> newRoadmapShowCmd() {
 std::unique_ptr<cli::Command> newRoadmapCmd() {
   auto roadmap = cli::NewCommand("roadmap", "Manage Roadmaps");
   // `new` and `move` are registered first and second, ahead of these.
+  roadmap->Add(newRoadmapNewCmd());
+  roadmap->Add(newRoadmapMoveCmd());
   roadmap->Add(newRoadmapListCmd());
   roadmap->Add(newRoadmapShowCmd());
   return roadmap;

@@ -43,6 +43,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   std::vector<std::unique_ptr<cli::Command>> cmds;
   cli::Command* help_ptr = help.get();
   cmds.push_back(newADRCmd());        // 5
+  cmds.push_back(newReqCmd());        // 6
   cmds.push_back(newRoadmapCmd());    // 7
   cmds.push_back(newStatusCmd());     // 8
   cmds.push_back(newValidateCmd());   // 9

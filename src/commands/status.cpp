@@ -41,8 +41,8 @@ void appendList(std::string& out, const std::vector<std::string>& names) {
 }
 
 /// The status an ADR declares, found by file name under the ADR folders.
-std::string adrStatusByName(const std::string& name, const config::ProjectConfig& cfg) {
-  std::string file = validator::findADRFile(name, cfg.ADRDirs);
+std::string adrStatusByName(const std::string& name, validator::ADRFinder& adrs) {
+  std::string file = adrs.Find(name);
   if (file.empty()) return "";
   auto content = validator::readRegularFile(file);
   return content.ok() ? validator::resolveAdrStatus(*content) : "";
@@ -84,10 +84,11 @@ void appendBlockedREQs(std::string& out, const config::ProjectConfig& cfg) {
   auto blocked = statusBlockedREQs();
   if (!blocked.ok() || blocked->empty()) return;
   out += fmt::format("\n⏳ REQs blocked by not-accepted ADRs ({})\n", blocked->size());
+  validator::ADRFinder finder(cfg.ADRDirs);
   for (const auto& [req, adrs] : *blocked) {
     out += "   " + path::Base(req) + "\n";
     for (const std::string& adr : adrs)
-      out += fmt::format("     → {} ({})\n", adr, adrStatusByName(adr, cfg));
+      out += fmt::format("     → {} ({})\n", adr, adrStatusByName(adr, finder));
   }
 }
 

@@ -2,8 +2,7 @@
 // Every check the validation run calls, in the order of the run. Each check
 // reads the configuration itself (config::Load) unless it takes it as an
 // argument. A check that returns a Result may end the run with its error;
-// the others cannot fail. Checks not built yet are defined in
-// pending_checks.cpp and report nothing.
+// the others cannot fail.
 #include <cstdint>
 #include <string>
 #include <string_view>

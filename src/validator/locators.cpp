@@ -1,3 +1,4 @@
+#include "validator/regularfile.h"
 #include "validator/locators.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ bool isMarkdownName(std::string_view name) { return path::Ext(name) == ".md"; }
 
 std::vector<std::string> ListMDFiles(const std::string& dir) {
   std::vector<std::string> files;
-  auto entries = fs::ReadDir(dir);
+  auto entries = readDirEntries(dir);
   if (!entries.ok()) return files;
   for (const fs::FileInfo& e : *entries)
     if (!e.is_dir() && isMarkdownName(e.name)) files.push_back(path::Join(dir, e.name));

@@ -23,7 +23,7 @@ bool walkTree(const std::string& p, const fs::FileInfo& info,
               const std::function<bool(const std::string&, const fs::FileInfo&)>& visit) {
   if (!visit(p, info)) return false;
   if (!info.is_dir()) return true;
-  auto entries = fs::ReadDir(p);
+  auto entries = readDirEntries(p);
   if (!entries.ok()) return true;
   for (const fs::FileInfo& e : *entries)
     if (!walkTree(path::Join(p, e.name), e, visit)) return false;
@@ -78,16 +78,20 @@ std::vector<std::string> ResolveADRFiles(const config::ProjectConfig& cfg) {
 }
 
 std::string findADRFile(std::string_view name, const std::vector<std::string>& dirs) {
-  std::string found;
-  for (const std::string& dir : dirs) {
-    walk(config::ExpandPath(dir), [&](const std::string& p, const fs::FileInfo& info) {
-      if (info.is_dir() || path::Base(p) != name) return true;
-      found = p;
-      return false;
-    });
-    if (!found.empty()) break;
+  return ADRFinder(dirs).Find(name);
+}
+
+std::string ADRFinder::Find(std::string_view name) {
+  if (!indexed_) {
+    indexed_ = true;
+    for (const std::string& dir : dirs_)
+      walk(config::ExpandPath(dir), [&](const std::string& p, const fs::FileInfo& info) {
+        if (!info.is_dir()) first_by_name_.emplace(path::Base(p), p);  // the first one wins
+        return true;
+      });
   }
-  return found;
+  auto it = first_by_name_.find(name);
+  return it == first_by_name_.end() ? "" : it->second;
 }
 
 FindingLists validateADRDirsExist(const config::ProjectConfig& cfg) {

@@ -1,6 +1,7 @@
 #pragma once
 // Finding the ADR files of a project, and the two rules about the ADR
 // directories themselves: adr_dir_exists and adr_file_without_prefix.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,21 @@ std::vector<std::string> ResolveADRFiles(const config::ProjectConfig& cfg);
 /// The path of the first entry that is not a folder and whose base name is
 /// exactly `name`, walking `dirs` (each expanded) in order; "" when none.
 std::string findADRFile(std::string_view name, const std::vector<std::string>& dirs);
+
+/// `findADRFile` for many names: the folders are walked once, on the first
+/// lookup, so a rule that looks up every reference stays linear. Use one
+/// finder per check; it does not see files created after that first lookup.
+class ADRFinder {
+ public:
+  explicit ADRFinder(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
+  /// The same answer as findADRFile(name, dirs).
+  std::string Find(std::string_view name);
+
+ private:
+  std::vector<std::string> dirs_;
+  bool indexed_ = false;
+  std::map<std::string, std::string, std::less<>> first_by_name_;
+};
 
 /// Rule adr_dir_exists: "adr_dir <%q entry> does not exist" for each
 /// `adr_dirs` entry whose expanded path does not exist; violations when

@@ -1,3 +1,4 @@
+#include "validator/regularfile.h"
 #include "validator/locators_refs.h"
 
 #include <set>
@@ -12,12 +13,18 @@
 namespace vorlane::validator {
 
 std::string ExtractRefPath(std::string_view text, std::string_view field) {
-  for (const std::string& raw : text::Split(text, "\n")) {
-    std::string line = text::TrimSpace(raw);
+  // Line by line without copying: only lines whose key matches are copied.
+  // The first colon of a line is the first colon of its trimmed form.
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
     size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    if (!text::EqualFold(text::TrimSpace(std::string_view(line).substr(0, colon)), field)) continue;
-    std::string value = text::TrimSpace(std::string_view(line).substr(colon + 1));
+    if (colon == std::string_view::npos) continue;
+    if (!text::EqualFold(text::TrimSpace(line.substr(0, colon)), field)) continue;
+    std::string value = text::TrimSpace(line.substr(colon + 1));
     // A placeholder on the first matching line means the document has no link.
     if (value.empty() || value == "-" || value == "\u2013" || value == "\u2014") return "";
     std::string word = text::Trim(text::Fields(value)[0], "\"'`");
@@ -75,7 +82,7 @@ RefMatch ResolveRoadmapRef(std::string_view ref, const config::ProjectConfig& cf
   std::set<std::string> found;
   for (std::string_view state : lifecycleStateSet) {
     for (const std::string& dir : resolveStateDirs(state, cfg)) {
-      auto entries = fs::ReadDir(dir);
+      auto entries = readDirEntries(dir);
       if (!entries.ok()) continue;
       for (const fs::FileInfo& e : *entries)
         if (!e.is_dir() && e.name == base) found.insert(path::Join(dir, e.name));

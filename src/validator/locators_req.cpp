@@ -1,3 +1,4 @@
+#include "validator/regularfile.h"
 #include "validator/locators_req.h"
 
 #include <map>
@@ -22,7 +23,7 @@ class ListingCache {
   const std::vector<fs::FileInfo>* Get(const std::string& dir) {
     auto it = cache_.find(dir);
     if (it == cache_.end()) {
-      auto entries = fs::ReadDir(dir);
+      auto entries = readDirEntries(dir);
       std::optional<std::vector<fs::FileInfo>> value;
       if (entries.ok()) value = std::move(*entries);
       it = cache_.emplace(dir, std::move(value)).first;

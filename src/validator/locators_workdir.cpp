@@ -61,11 +61,16 @@ Status checkREQDirContained(const std::string& req_dir) {
                    " resolves outside project root — path traversal refused");
 }
 
-bool isOutsideCWD(const std::string& p) {
+std::optional<std::string> absoluteCWD() {
   auto cwd = validatorGetwd();
-  if (!cwd.ok()) return false;
+  if (!cwd.ok()) return std::nullopt;
   auto abs_cwd = path::Abs(*cwd);
-  if (!abs_cwd.ok()) return false;
+  if (!abs_cwd.ok()) return std::nullopt;
+  return *abs_cwd;
+}
+
+bool isOutsideDir(const std::optional<std::string>& abs_cwd, const std::string& p) {
+  if (!abs_cwd) return false;
   // Relative paths are taken against the looked-up directory, so a replaced
   // lookup stays consistent with itself.
   std::string expanded = config::ExpandPath(p);
@@ -73,5 +78,7 @@ bool isOutsideCWD(const std::string& p) {
   auto rel = path::Rel(*abs_cwd, abs_p);
   return !rel.ok() || leavesWorkingDir(*rel);
 }
+
+bool isOutsideCWD(const std::string& p) { return isOutsideDir(absoluteCWD(), p); }
 
 }  // namespace vorlane::validator

@@ -2,6 +2,7 @@
 // Where configured paths lead relative to the working directory: the
 // containment check of `req_dir` and the outside-the-project test. The
 // working directory is looked up through validatorGetwd, which tests replace.
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -24,5 +25,13 @@ Status checkREQDirContained(const std::string& req_dir);
 /// relative path cannot be computed); false when the working directory or
 /// an absolute form cannot be computed.
 bool isOutsideCWD(const std::string& p);
+
+/// The working directory in the form isOutsideCWD compares against, looked
+/// up once for callers that test many paths; nothing when it is unknown.
+std::optional<std::string> absoluteCWD();
+
+/// isOutsideCWD with the working directory already looked up (`abs_cwd`
+/// from absoluteCWD; nothing makes every path count as inside).
+bool isOutsideDir(const std::optional<std::string>& abs_cwd, const std::string& p);
 
 }  // namespace vorlane::validator

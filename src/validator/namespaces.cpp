@@ -1,3 +1,4 @@
+#include "validator/regularfile.h"
 #include "validator/namespaces.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ std::vector<std::string> agentNamespacesFromEntries(const config::ProjectConfig&
 std::vector<std::string> ResolveAgentNamespaces(const std::string& dir,
                                                 const config::ProjectConfig& cfg) {
   if (dir.empty()) return agentNamespacesFromEntries(cfg, nullptr);
-  auto entries = fs::ReadDir(dir);
+  auto entries = readDirEntries(dir);
   return agentNamespacesFromEntries(cfg, entries.ok() ? &*entries : nullptr);
 }
 

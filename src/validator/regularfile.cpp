@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <unordered_map>
 
 #include "base/fs.h"
 #include "base/text.h"
@@ -18,6 +19,7 @@ OpenFile::~OpenFile() {
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
+    size_hint_ = other.size_hint_;
     fd_ = other.release();
   }
   return *this;
@@ -39,31 +41,87 @@ Result<OpenFile> openRegularFileNonblock(const std::string& path) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return fs::ErrnoError("stat", path, errno);
   if (!S_ISREG(st.st_mode)) return MakeError("not a regular file", ErrorKind::kNotRegular);
+  file.set_size_hint(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
   return file;
 }
 
+namespace {
+
+struct ReadCache {
+  std::unordered_map<std::string, Result<std::string>> files;
+  std::unordered_map<std::string, Result<std::vector<std::string>>> listings;
+  std::unordered_map<std::string, Result<std::vector<fs::FileInfo>>> entries;
+};
+
+thread_local ReadCache* activeCache = nullptr;
+
+Result<std::string> readRegularFileUncached(const std::string& path);
+Result<std::vector<std::string>> listDirUncached(const std::string& dir);
+
+}  // namespace
+
+ScopedReadCache::ScopedReadCache() {
+  if (activeCache == nullptr) {
+    activeCache = new ReadCache();
+    owner_ = true;
+  }
+}
+
+ScopedReadCache::~ScopedReadCache() {
+  if (!owner_) return;
+  delete activeCache;
+  activeCache = nullptr;
+}
+
 Result<std::string> readRegularFile(const std::string& path) {
+  if (activeCache == nullptr) return readRegularFileUncached(path);
+  auto it = activeCache->files.find(path);
+  if (it == activeCache->files.end())
+    it = activeCache->files.emplace(path, readRegularFileUncached(path)).first;
+  return it->second;
+}
+
+Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir) {
+  if (activeCache == nullptr) return fs::ReadDir(dir);
+  auto it = activeCache->entries.find(dir);
+  if (it == activeCache->entries.end()) it = activeCache->entries.emplace(dir, fs::ReadDir(dir)).first;
+  return it->second;
+}
+
+Result<std::vector<std::string>> listDir(const std::string& dir) {
+  if (activeCache == nullptr) return listDirUncached(dir);
+  auto it = activeCache->listings.find(dir);
+  if (it == activeCache->listings.end())
+    it = activeCache->listings.emplace(dir, listDirUncached(dir)).first;
+  return it->second;
+}
+
+namespace {
+
+Result<std::string> readRegularFileUncached(const std::string& path) {
   auto file = openRegularFileNonblock(path);
   if (!file.ok()) return std::move(file).take_error();
   int fd = file->fd();
-  std::string data;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size) + 1);
-  char buf[65536];
+  // Read straight into the result; one byte more than the size seen at open
+  // time lets the first short read tell the end without a second pass.
+  std::string data(file->size_hint() + 1, '\0');
+  size_t len = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (len == data.size()) data.resize(data.size() * 2);
+    ssize_t n = ::read(fd, data.data() + len, data.size() - len);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fs::ErrnoError("read", path, errno);
     }
     if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+    len += static_cast<size_t>(n);
   }
+  data.resize(len);
   return data;
 }
 
-Result<std::vector<std::string>> listDir(const std::string& dir) {
-  auto entries = fs::ReadDir(dir);
+Result<std::vector<std::string>> listDirUncached(const std::string& dir) {
+  auto entries = readDirEntries(dir);
   if (!entries.ok()) return std::move(entries).take_error();
   std::vector<std::string> names;
   names.reserve(entries->size());
@@ -71,6 +129,8 @@ Result<std::vector<std::string>> listDir(const std::string& dir) {
     if (!e.is_dir()) names.push_back(e.name);
   return names;
 }
+
+}  // namespace
 
 std::string couldNotInspect(std::string_view rule, std::string_view path, const Error& error) {
   std::string out(rule);

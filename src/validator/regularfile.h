@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/fs.h"
 
 namespace vorlane::validator {
 
@@ -17,16 +18,20 @@ class OpenFile {
   OpenFile() = default;
   explicit OpenFile(int fd) : fd_(fd) {}
   ~OpenFile();
-  OpenFile(OpenFile&& other) noexcept : fd_(other.release()) {}
+  OpenFile(OpenFile&& other) noexcept : size_hint_(other.size_hint_) { fd_ = other.release(); }
   OpenFile& operator=(OpenFile&& other) noexcept;
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   int fd() const { return fd_; }
+  /// The size the file had when it was opened (0 when unknown).
+  size_t size_hint() const { return size_hint_; }
+  void set_size_hint(size_t n) { size_hint_ = n; }
   /// Gives up ownership of the descriptor.
   int release();
 
  private:
   int fd_ = -1;
+  size_t size_hint_ = 0;
 };
 
 /// Opens `path` read-only and non-blocking (following symbolic links,
@@ -37,8 +42,29 @@ class OpenFile {
 Result<OpenFile> openRegularFileNonblock(const std::string& path);
 
 /// The whole content of the regular file `path` (see openRegularFileNonblock
-/// for the failures; a read failure gives "read <path>: <reason>").
+/// for the failures; a read failure gives "read <path>: <reason>"). While a
+/// ScopedReadCache is alive on this thread, a path is read once and later
+/// calls get the same answer.
 Result<std::string> readRegularFile(const std::string& path);
+
+/// fs::ReadDir(dir) (entries in name order, each as lstat sees it), answered
+/// from the run's cache while a ScopedReadCache is alive on this thread.
+Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir);
+
+/// Makes one validation run read each document and list each folder once:
+/// while it lives, readRegularFile and listDir answer repeated requests on
+/// this thread from memory. A run must not write the files it reads. Nested
+/// scopes share the outermost cache.
+class ScopedReadCache {
+ public:
+  ScopedReadCache();
+  ~ScopedReadCache();
+  ScopedReadCache(const ScopedReadCache&) = delete;
+  ScopedReadCache& operator=(const ScopedReadCache&) = delete;
+
+ private:
+  bool owner_ = false;
+};
 
 /// The names of the entries of `dir` that are not directories (a symbolic
 /// link counts as not a directory), in name order; the listing error when

@@ -49,7 +49,7 @@ struct StateFolder {
 StateFolder ReadStateFolder(const std::string& dir) {
   StateFolder folder;
   folder.dir = dir;
-  Result<std::vector<fs::FileInfo>> entries = fs::ReadDir(dir);
+  Result<std::vector<fs::FileInfo>> entries = readDirEntries(dir);
   if (!entries.ok()) {
     if (!entries.error().Is(ErrorKind::kNotExist)) folder.error = entries.error();
     return folder;

@@ -7,9 +7,14 @@
 namespace vorlane::validator {
 
 Result<std::vector<std::string>> globMDFiles(const std::string& dir) {
-  // Quoting keeps a folder named like "docs/[x" from being read as a
-  // pattern: unquoted it would be malformed, or match other folders.
-  return path::Glob(path::Join(path::QuoteMeta(dir), "*.md"));
+  // The folder is taken literally (a name like "docs/[x" is no pattern); only
+  // the entry names are matched, as a glob of "<dir>/*.md" would.
+  std::vector<std::string> files;
+  auto entries = readDirEntries(dir);
+  if (!entries.ok()) return files;
+  for (const fs::FileInfo& e : *entries)
+    if (path::Match("*.md", e.name)) files.push_back(path::Join(dir, e.name));
+  return files;
 }
 
 void forEachStateEntry(

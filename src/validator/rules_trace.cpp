@@ -66,9 +66,9 @@ Findings stateHasREQ(std::string_view rule, std::string_view state) {
   return findings;
 }
 
-AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name,
-                            const std::vector<std::string>& dirs, Findings* findings) {
-  std::string file = findADRFile(name, dirs);
+AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name, ADRFinder& adrs,
+                            Findings* findings) {
+  std::string file = adrs.Find(name);
   if (file.empty()) return {"", true};
   auto content = readRegularFile(file);
   if (!content.ok()) {
@@ -78,9 +78,9 @@ AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name,
   return {resolveAdrStatus(*content), true};
 }
 
-AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name,
-                          const std::vector<std::string>& dirs, Findings* findings) {
-  AdrStatusLookup s = adrStatusIn(rule, name, dirs, findings);
+AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name, ADRFinder& adrs,
+                          Findings* findings) {
+  AdrStatusLookup s = adrStatusIn(rule, name, adrs, findings);
   if (!s.ok) return {false, false};
   return {statusIsNotAccepted(s.status), true};
 }
@@ -119,12 +119,14 @@ std::string sortedJoined(std::vector<std::string> paths) {
 }  // namespace
 
 AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name, Findings* findings) {
-  return adrStatusIn(rule, name, config::Load().ADRDirs, findings);
+  ADRFinder adrs(config::Load().ADRDirs);
+  return adrStatusIn(rule, name, adrs, findings);
 }
 
 AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
                                      Findings* findings) {
-  return adrDraftIn(rule, name, config::Load().ADRDirs, findings);
+  ADRFinder adrs(config::Load().ADRDirs);
+  return adrDraftIn(rule, name, adrs, findings);
 }
 
 Result<BlockedREQMap> blockedREQs() {
@@ -132,6 +134,7 @@ Result<BlockedREQMap> blockedREQs() {
   auto files = ResolveREQFiles(cfg);
   if (!files.ok()) return std::move(files).take_error();
   BlockedREQMap blocked;
+  ADRFinder adrs(cfg.ADRDirs);
   for (const std::string& file : *files) {
     auto content = readRegularFile(file);
     if (!content.ok() || !text::Contains(*content, "Status: Open")) continue;
@@ -139,7 +142,7 @@ Result<BlockedREQMap> blockedREQs() {
     if (!names.ok()) continue;
     std::vector<std::string> kept;
     for (const std::string& name : *names)
-      if (adrDraftIn("blocked_by_draft_adr", name, cfg.ADRDirs, nullptr).notAccepted)
+      if (adrDraftIn("blocked_by_draft_adr", name, adrs, nullptr).notAccepted)
         kept.push_back(name);
     // Keyed by path: two REQs of the same file name in different folders
     // are two entries.
@@ -232,8 +235,9 @@ Result<Findings> validateADRsAreReferenced() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
   std::vector<std::string> adrNames;
+  const std::optional<std::string> cwd = absoluteCWD();
   for (const std::string& adr : ResolveADRFiles(cfg))
-    if (!isOutsideCWD(adr)) adrNames.push_back(path::Base(adr));
+    if (!isOutsideDir(cwd, adr)) adrNames.push_back(path::Base(adr));
   std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, findings);
   if (!files) return findings;
   std::string all;
@@ -323,12 +327,13 @@ Result<Findings> validateADRAcceptedWhenREQDone() {
   constexpr std::string_view kRule = "adr_accepted_when_req_done";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
+  ADRFinder adrs(cfg.ADRDirs);
   forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
     if (!reqStatusIsDone(text)) return;
     std::string link = extractRefPath(text, "ADR");
     if (link.empty()) return;
     const std::string adr = path::Base(link);
-    AdrStatusLookup s = adrStatusIn(kRule, adr, cfg.ADRDirs, &findings);
+    AdrStatusLookup s = adrStatusIn(kRule, adr, adrs, &findings);
     if (!s.ok || !statusIsNotAccepted(s.status)) return;
     findings.push_back(fmt::format("REQ {} is Done but linked ADR {} is not accepted (status: {})",
                                    text::Quote(path::Base(file)), text::Quote(adr), s.status));
@@ -340,6 +345,7 @@ Result<Findings> validateREQsNotBlockedByDraftADRs() {
   constexpr std::string_view kRule = "blocked_by_draft_adr";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
+  ADRFinder adrs(cfg.ADRDirs);
   forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
     if (!text::Contains(text, "Status: Open")) return;
     auto names = parseBlockedADRs(file);
@@ -348,7 +354,7 @@ Result<Findings> validateREQsNotBlockedByDraftADRs() {
       return;
     }
     for (const std::string& name : *names)
-      if (adrDraftIn(kRule, name, cfg.ADRDirs, &findings).notAccepted)
+      if (adrDraftIn(kRule, name, adrs, &findings).notAccepted)
         findings.push_back(
             fmt::format("REQ {} is blocked by not-accepted ADR: {}", path::Base(file), name));
   });

@@ -5,6 +5,7 @@
 #include "validator/anchor.h"
 #include "validator/baseline.h"
 #include "validator/checks.h"
+#include "validator/regularfile.h"
 #include "validator/scope_redirect.h"
 
 namespace vorlane::validator {
@@ -190,6 +191,7 @@ Status runTable(const config::ProjectConfig& cfg, TaggedLists& out) {
 }  // namespace
 
 Result<TaggedLists> validateUnfilteredTagged() {
+  ScopedReadCache read_once;
   TaggedLists out;
   setOriginMainAnchor(loadOriginMainAnchor());
   const originMainAnchorState state = currentOriginMainAnchor().state;
