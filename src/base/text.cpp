@@ -247,15 +247,29 @@ bool EqualFold(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
-std::string TrimSpace(std::string_view s) {
+std::string TrimSpace(std::string_view s) { return std::string(TrimSpaceView(s)); }
+
+std::string_view TrimSpaceView(std::string_view s) {
   size_t start = 0;
   while (start < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[start]);
+    if (b < 0x80) {  // ASCII: no decoding needed
+      if (!IsSpace(b)) break;
+      ++start;
+      continue;
+    }
     Rune r = DecodeRune(s, start);
     if (!IsSpace(r.value)) break;
     start += r.size;
   }
   size_t end = s.size();
   while (end > start) {
+    unsigned char last = static_cast<unsigned char>(s[end - 1]);
+    if (last < 0x80) {  // ASCII: a whole code point by itself
+      if (!IsSpace(last)) break;
+      --end;
+      continue;
+    }
     // Step back to the start of the last code point: at most three
     // continuation bytes precede it.
     size_t begin = end - 1;
@@ -270,7 +284,20 @@ std::string TrimSpace(std::string_view s) {
     if (!IsSpace(r.value)) break;
     end = begin;
   }
-  return std::string(s.substr(start, end - start));
+  return s.substr(start, end - start);
+}
+
+bool SplitIter::Next(std::string_view* part) {
+  if (done) return false;
+  size_t pos = rest.find(sep);
+  if (pos == std::string_view::npos) {
+    *part = rest;
+    done = true;
+    return true;
+  }
+  *part = rest.substr(0, pos);
+  rest.remove_prefix(pos + sep.size());
+  return true;
 }
 
 std::vector<std::string> Split(std::string_view s, std::string_view sep) {
@@ -295,7 +322,12 @@ std::vector<std::string> Split(std::string_view s, std::string_view sep) {
 }
 
 std::vector<std::string> Fields(std::string_view s) {
-  std::vector<std::string> fields;
+  std::vector<std::string_view> views = FieldsView(s);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> FieldsView(std::string_view s) {
+  std::vector<std::string_view> fields;
   size_t start = std::string_view::npos;
   for (size_t i = 0; i < s.size();) {
     Rune r = DecodeRune(s, i);

@@ -58,12 +58,29 @@ bool EqualFold(std::string_view a, std::string_view b);
 /// `s` without leading and trailing Unicode white space.
 std::string TrimSpace(std::string_view s);
 
+/// TrimSpace as a view into `s`, for scans that only look at the result.
+std::string_view TrimSpaceView(std::string_view s);
+
 /// The parts of `s` between occurrences of `sep`. An empty `s` gives one
 /// empty part; an empty `sep` splits into single code points.
 std::vector<std::string> Split(std::string_view s, std::string_view sep);
 
+/// The parts of `s` between occurrences of a non-empty `sep`, exactly as
+/// Split gives them, one at a time and without copies, so a scan that stops
+/// early does not split the rest.
+struct SplitIter {
+  std::string_view rest;
+  std::string_view sep;
+  bool done = false;
+  /// Sets `*part` to the next part (a view into `s`); false when none is left.
+  bool Next(std::string_view* part);
+};
+
 /// The non-empty runs of `s` between Unicode white space.
 std::vector<std::string> Fields(std::string_view s);
+
+/// Fields as views into `s`.
+std::vector<std::string_view> FieldsView(std::string_view s);
 
 /// The parts joined with `sep` between them.
 std::string Join(const std::vector<std::string>& parts, std::string_view sep);

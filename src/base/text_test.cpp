@@ -222,7 +222,14 @@ TEST(TextSplit, EdgeCases) {
       {"aé✓", "", {"a", "é", "✓"}},
       {"é\xff\xe2\x9c", "", {"é", "\xff", "\xe2", "\x9c"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Split(c.s, c.sep), c.want) << Quote(c.s);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Split(c.s, c.sep), c.want) << Quote(c.s);
+    if (c.sep.empty()) continue;
+    Strings walked;  // the lazy walk gives the same parts
+    SplitIter it{c.s, c.sep};
+    for (std::string_view part; it.Next(&part);) walked.emplace_back(part);
+    EXPECT_EQ(walked, c.want) << Quote(c.s);
+  }
 }
 
 TEST(TextFields, SplitsOnWhiteSpaceRuns) {

@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "generators/req_chain.h"
+#include "generators/req_wizard.h"
 
 namespace vorlane::commands {
 
@@ -19,6 +20,7 @@ std::unique_ptr<cli::Command> newReqCmd() {
       "Create the REQ only, without a roadmap (deliberate: leaves the REQ unlinked)");
   create->run = [](cli::Command& cmd, const cli::Args& args) -> Status {
     generators::ReqNewRequest request{args[0], cmd.GetString("agent"), cmd.GetBool("no-roadmap")};
+    generators::reqNewWizard = generators::runReqWizard;
     return generators::runReqNew(request, cmd.Out(), cmd.Err());
   };
   req->Add(std::move(create));

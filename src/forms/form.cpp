@@ -43,6 +43,12 @@ Field Input(std::string key, std::string title, std::string initial) {
   return f;
 }
 
+Field Text(std::string key, std::string title, std::string initial) {
+  Field f = Input(std::move(key), std::move(title), std::move(initial));
+  f.kind = FieldKind::kText;
+  return f;
+}
+
 Field Select(std::string key, std::string title, std::vector<Option> options,
              std::string initial) {
   Field f;

@@ -15,6 +15,7 @@ namespace vorlane::forms {
 /// The kinds of question a form can ask.
 enum class FieldKind {
   kInput,        ///< one line of text
+  kText,         ///< several lines of text: Enter starts a new line, Ctrl-D or Tab leaves
   kSelect,       ///< one option out of a list
   kMultiSelect,  ///< any number of options out of a list
   kConfirm,      ///< yes or no
@@ -36,16 +37,17 @@ struct Field {
   std::string title;
   std::string description;  ///< optional help line under the title
   std::vector<Option> options;  ///< select and multi-select
-  std::string placeholder;      ///< input: shown dimmed while the text is empty
+  std::string placeholder;      ///< input and text: shown dimmed while the text is empty
   std::string affirmative = "Yes";  ///< confirm: label of the yes answer
   std::string negative = "No";      ///< confirm: label of the no answer
-  /// Input: called with the form and the text after every edit and before the
-  /// field is left forwards; an error is shown under the field and keeps the
-  /// form from advancing. Optional.
+  /// Input and text: called with the form and the text after every edit and
+  /// before the field is left forwards; an error is shown under the field and
+  /// keeps the form from advancing. Optional.
   std::function<Status(const Form& form, const std::string& text)> validate;
 
-  /// Input: the text. Select: the value of the chosen option (an initial
-  /// value that names no option starts on the first option).
+  /// Input and text: the text (lines separated by "\n"). Select: the value of
+  /// the chosen option (an initial value that names no option starts on the
+  /// first option).
   std::string value;
   /// Multi-select: the chosen values, in option order.
   std::vector<std::string> chosen;
@@ -81,6 +83,10 @@ struct Form {
 
 /// A text input starting with `initial`.
 Field Input(std::string key, std::string title, std::string initial = "");
+/// A multi-line text input starting with `initial`. Enter inserts a line
+/// break; Ctrl-D or Tab leaves the field (the last field of a page submits
+/// it). Callers say so in the description, since Enter submits elsewhere.
+Field Text(std::string key, std::string title, std::string initial = "");
 /// A select over `options` starting on the option whose value is `initial`.
 Field Select(std::string key, std::string title, std::vector<Option> options,
              std::string initial = "");

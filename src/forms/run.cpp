@@ -88,9 +88,37 @@ size_t NextBoundary(const std::string& s, size_t pos) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Start of the line holding byte offset `pos` in a multi-line text.
+size_t LineStart(const std::string& s, size_t pos) {
+  size_t nl = pos == 0 ? std::string::npos : s.rfind('\n', pos - 1);
+  return nl == std::string::npos ? 0 : nl + 1;
+}
+
+// End (the line break or the text's end) of the line holding `pos`.
+size_t LineEnd(const std::string& s, size_t pos) {
+  size_t nl = s.find('\n', pos);
+  return nl == std::string::npos ? s.size() : nl;
+}
+
+// Code points between `from` and `to`.
+size_t CodePoints(const std::string& s, size_t from, size_t to) {
+  size_t n = 0;
+  for (size_t i = from; i < to; i = NextBoundary(s, i)) ++n;
+  return n;
+}
+
+// The offset `column` code points into the line [start, end), or its end.
+size_t AtColumn(const std::string& s, size_t start, size_t end, size_t column) {
+  size_t i = start;
+  for (; column > 0 && i < end; --column) i = NextBoundary(s, i);
+  return std::min(i, end);
+}
+
+bool IsText(const Field& f) { return f.kind == FieldKind::kInput || f.kind == FieldKind::kText; }
+
 // Where the cursor of each field is and what its validation said.
 struct FieldState {
-  size_t cursor = 0;  ///< select and multi-select: option index; input: byte offset
+  size_t cursor = 0;  ///< select and multi-select: option index; input, text: byte offset
   std::string error;  ///< input: the message of the last failed validation
 };
 
@@ -116,7 +144,7 @@ class Session {
           if (it == f.options.end()) it = f.options.begin();
           st.cursor = static_cast<size_t>(it - f.options.begin());
           f.value = it->value;
-        } else if (f.kind == FieldKind::kInput) {
+        } else if (IsText(f)) {
           st.cursor = f.value.size();
         }
         states_.back().push_back(std::move(st));
@@ -164,7 +192,7 @@ class Session {
   bool Validate(size_t g, size_t i) {
     Field& f = form_.groups[g].fields[i];
     FieldState& st = states_[g][i];
-    if (f.kind != FieldKind::kInput || !f.validate) return true;
+    if (!IsText(f) || !f.validate) return true;
     Status s = f.validate(form_, f.value);
     st.error = s.ok() ? std::string() : s.error().message;
     return s.ok();
@@ -241,7 +269,29 @@ void Session::Edit(const Key& key) {
   std::string& s = f.value;
   size_t& caret = st.cursor;
   caret = std::min(caret, s.size());
+  // The line the line-editing keys work on: the caret's line of a
+  // multi-line text, the whole text of a one-line input.
+  const bool multi = f.kind == FieldKind::kText;
+  const size_t lo = multi ? LineStart(s, caret) : 0;
+  const size_t hi = multi ? LineEnd(s, caret) : s.size();
   switch (key.code) {
+    case KeyCode::kEnter:
+      if (!multi) return;
+      s.insert(caret, "\n");
+      ++caret;
+      break;
+    case KeyCode::kUp:
+    case KeyCode::kDown: {
+      if (!multi) return;
+      const size_t column = CodePoints(s, lo, caret);
+      if (key.code == KeyCode::kUp && lo > 0) {
+        const size_t prev = LineStart(s, lo - 1);
+        caret = AtColumn(s, prev, lo - 1, column);
+      } else if (key.code == KeyCode::kDown && hi < s.size()) {
+        caret = AtColumn(s, hi + 1, LineEnd(s, hi + 1), column);
+      }
+      return;
+    }
     case KeyCode::kRune: {
       std::string r;
       text::AppendRune(r, key.rune);
@@ -260,16 +310,16 @@ void Session::Edit(const Key& key) {
       s.erase(caret, NextBoundary(s, caret) - caret);
       break;
     case KeyCode::kCtrlU:
-      s.erase(0, caret);
-      caret = 0;
+      s.erase(lo, caret - lo);
+      caret = lo;
       break;
     case KeyCode::kCtrlK:
-      s.erase(caret);
+      s.erase(caret, hi - caret);
       break;
     case KeyCode::kCtrlW: {
       size_t from = caret;
-      while (from > 0 && IsBlank(s[from - 1])) --from;
-      while (from > 0 && !IsBlank(s[from - 1])) from = PrevBoundary(s, from);
+      while (from > lo && IsBlank(s[from - 1])) --from;
+      while (from > lo && !IsBlank(s[from - 1])) from = PrevBoundary(s, from);
       s.erase(from, caret - from);
       caret = from;
       break;
@@ -277,15 +327,24 @@ void Session::Edit(const Key& key) {
     case KeyCode::kLeft: caret = PrevBoundary(s, caret); return;
     case KeyCode::kRight: caret = NextBoundary(s, caret); return;
     case KeyCode::kHome:
-    case KeyCode::kCtrlA: caret = 0; return;
+    case KeyCode::kCtrlA: caret = lo; return;
     case KeyCode::kEnd:
-    case KeyCode::kCtrlE: caret = s.size(); return;
+    case KeyCode::kCtrlE: caret = hi; return;
     default: return;
   }
   Validate(group_, field_);
 }
 
 Outcome Session::Handle(const Key& key) {
+  // In a multi-line text Enter breaks the line, so Ctrl-D (end of input, as
+  // on a terminal) leaves it; Tab leaves every field.
+  if (Current().kind == FieldKind::kText) {
+    if (key.code == KeyCode::kCtrlD) return Forward();
+    if (key.code == KeyCode::kEnter) {
+      Edit(key);
+      return Outcome::kContinue;
+    }
+  }
   switch (key.code) {
     case KeyCode::kCtrlC: return Outcome::kAborted;
     case KeyCode::kEnter:
@@ -297,6 +356,7 @@ Outcome Session::Handle(const Key& key) {
   FieldState& st = State();
   switch (f.kind) {
     case FieldKind::kInput:
+    case FieldKind::kText:
       Edit(key);
       break;
     case FieldKind::kSelect:
@@ -350,6 +410,37 @@ void Session::RenderField(size_t i, Frame& frame) {
       }
       if (focused) frame.focus = lines.size();
       lines.push_back(line);
+      if (!st.error.empty()) lines.push_back(bar + Styled(kRed, "✗ " + Printable(st.error)));
+      break;
+    }
+    case FieldKind::kText: {
+      if (f.value.empty()) {
+        std::string line = bar + "> ";
+        if (focused) line += Styled(kReverse, " ");
+        if (!f.placeholder.empty()) line += Styled(kDim, Printable(f.placeholder));
+        if (focused) frame.focus = lines.size();
+        lines.push_back(line);
+      } else {
+        // One row per line of the text, the caret drawn on its own line.
+        const size_t caret = std::min(st.cursor, f.value.size());
+        for (size_t start = 0;;) {
+          const size_t end = LineEnd(f.value, start);
+          std::string line = bar + "> ";
+          if (focused && caret >= start && caret <= end) {
+            size_t next = std::min(NextBoundary(f.value, caret), end);
+            line += Printable(f.value.substr(start, caret - start));
+            line += Styled(kReverse, caret < end ? Printable(f.value.substr(caret, next - caret))
+                                                 : std::string(" "));
+            line += Printable(f.value.substr(next, end - next));
+            frame.focus = lines.size();
+          } else {
+            line += Printable(f.value.substr(start, end - start));
+          }
+          lines.push_back(line);
+          if (end >= f.value.size()) break;
+          start = end + 1;
+        }
+      }
       if (!st.error.empty()) lines.push_back(bar + Styled(kRed, "✗ " + Printable(st.error)));
       break;
     }

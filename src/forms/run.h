@@ -12,7 +12,8 @@ namespace vorlane::forms {
 
 /// Fills in `form` on `term`: pages one after the other (hidden ones
 /// skipped), Enter or Tab to the next field (the last field of a page submits
-/// it), Shift-Tab back, arrow keys to move, Space to toggle, Ctrl-C to abort.
+/// it; in a multi-line text Enter breaks the line and Ctrl-D or Tab moves on),
+/// Shift-Tab back, arrow keys to move, Space to toggle, Ctrl-C to abort.
 /// The drawing is removed again when the form ends. Fails with the abort
 /// error on Ctrl-C and with the terminal's error when its input ends; the
 /// answers are then partly filled in.

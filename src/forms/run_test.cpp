@@ -67,6 +67,57 @@ TEST(FormsRunOn, TextInputEditsUtf8AndSplitSequences) {
   }
 }
 
+TEST(FormsRunOn, MultiLineTextBreaksLinesAndLeavesOnCtrlDOrTab) {
+  struct Case {
+    const char* name;
+    std::string initial;
+    std::vector<std::string> script;
+    std::string want;
+  } cases[] = {
+      {"enter breaks the line, ctrl-d leaves", "", {"one\rtwo\x04"}, "one\ntwo"},
+      {"a pasted block keeps its lines", "", {"a\nb\r\nc", "\t"}, "a\nb\n\nc"},
+      {"nothing typed", "", {"\x04"}, ""},
+      {"home, ctrl-u and ctrl-k stay on their line", "ab\ncd\nef",
+       {"\x1b[A\x01X\x0b", "\x1b[A\x15\x04"}, "b\nX\nef"},
+      {"up and down keep the column in characters, clamped to short lines", "çã\nabcdef",
+       {"\x1b[A1\x1b[B2", "\x04"}, "çã1\nabc2def"},
+      {"up on the first line and down on the last stay", "ab",
+       {"\x1b[A\x1b[B!\x04"}, "ab!"},
+      {"backspace at a line start joins the lines", "ab\n", {"\x7f" "c\x04"}, "abc"},
+      {"ctrl-w stops at the line start", "one\ntwo", {"\x17\x17\x04"}, "one\n"},
+  };
+  for (const Case& c : cases) {
+    Form form;
+    form.groups.push_back({{Text("k", "Title", c.initial), Input("next", "Next")}, nullptr});
+    // Leaving the text moves on to the next field, where Enter submits.
+    std::vector<std::string> script = c.script;
+    script.push_back("\r");
+    ASSERT_TRUE(RunScript(form, script).ok()) << c.name;
+    EXPECT_EQ(form.Value("k"), c.want) << c.name;
+  }
+
+  // Enter never leaves the text, so this script ends inside it; in a one-line
+  // input Ctrl-D still deletes and Enter still submits.
+  Form stays;
+  stays.groups.push_back({{Text("k", "Title")}, nullptr});
+  Status s = RunScript(stays, {"a\r\r\r"});
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(stays.Value("k"), "a\n\n\n");
+  Form input;
+  input.groups.push_back({{Input("k", "Title", "abc")}, nullptr});
+  ASSERT_TRUE(RunScript(input, {"\x01\x04\r"}).ok());
+  EXPECT_EQ(input.Value("k"), "bc");
+
+  // Every line is drawn on its own row, control characters made harmless.
+  Form drawn_form;
+  drawn_form.groups.push_back({{Text("k", "Title", "first\nsec\x1b[2Jond")}, nullptr});
+  std::string drawn;
+  ASSERT_TRUE(RunScript(drawn_form, {"\x04"}, &drawn).ok());
+  EXPECT_NE(drawn.find("> first\r\n"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("> sec\xEF\xBF\xBD[2Jond"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("\x1b[2J"), std::string::npos);
+}
+
 TEST(FormsRunOn, SelectMultiSelectAndConfirm) {
   Form form;
   form.groups.push_back({{Select("sel", "Pick", kABC, "b"),

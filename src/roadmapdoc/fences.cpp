@@ -21,54 +21,75 @@ FenceMarker MarkerOfTrimmed(std::string_view trimmed) {
 /// True when `line` closes a fence opened with `ch` repeated `run` times:
 /// a run of that character at least as long, and nothing else.
 bool ClosesFence(std::string_view line, char ch, int run) {
-  std::string trimmed = text::TrimSpace(line);
+  std::string_view trimmed = text::TrimSpaceView(line);
   FenceMarker m = MarkerOfTrimmed(trimmed);
   return m.found && m.ch == ch && m.run >= run && trimmed.size() == static_cast<size_t>(m.run);
+}
+
+/// The fence walk, one line at a time.
+struct FenceTracker {
+  bool open = false;
+  char open_ch = 0;
+  int open_run = 0;
+  int open_line = 0;  ///< 1-based line of the open fence
+  int line = 0;       ///< lines seen so far
+
+  /// Takes the next line; true when it lies strictly inside a fence.
+  bool Step(std::string_view text);
+};
+
+bool FenceTracker::Step(std::string_view text) {
+  ++line;
+  if (!open) {
+    FenceMarker m = DetectFenceMarker(text);
+    if (m.found) {
+      open = true;
+      open_ch = m.ch;
+      open_run = m.run;
+      open_line = line;
+    }
+    return false;
+  }
+  if (ClosesFence(text, open_ch, open_run)) {
+    open = false;
+    return false;
+  }
+  return true;
+}
+
+FenceCheck CheckOf(int line) {
+  FenceCheck check;
+  check.line = line;
+  if (check.line > 0)
+    check.status =
+        MakeError(fmt::format("unterminated code fence starting at line {}", check.line));
+  return check;
 }
 
 }  // namespace
 
 FenceMarker DetectFenceMarker(std::string_view line) {
-  return MarkerOfTrimmed(text::TrimSpace(line));
+  return MarkerOfTrimmed(text::TrimSpaceView(line));
 }
 
 FenceScan scanFences(const Lines& lines) {
   FenceScan scan;
   scan.mask.assign(lines.size(), false);
-  bool open = false;
-  char open_ch = 0;
-  int open_run = 0;
-  int open_line = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!open) {
-      FenceMarker m = DetectFenceMarker(lines[i]);
-      if (m.found) {
-        open = true;
-        open_ch = m.ch;
-        open_run = m.run;
-        open_line = static_cast<int>(i) + 1;
-      }
-      continue;
-    }
-    if (ClosesFence(lines[i], open_ch, open_run)) {
-      open = false;
-      continue;
-    }
-    scan.mask[i] = true;
-  }
-  if (open) scan.unterminated = open_line;
+  FenceTracker fences;
+  for (size_t i = 0; i < lines.size(); ++i) scan.mask[i] = fences.Step(lines[i]);
+  if (fences.open) scan.unterminated = fences.open_line;
   return scan;
 }
 
 LineMask FenceMask(const Lines& lines) { return scanFences(lines).mask; }
 
-FenceCheck FenceMaskCheck(const Lines& lines) {
-  FenceCheck check;
-  check.line = scanFences(lines).unterminated;
-  if (check.line > 0)
-    check.status =
-        MakeError(fmt::format("unterminated code fence starting at line {}", check.line));
-  return check;
+FenceCheck FenceMaskCheck(const Lines& lines) { return CheckOf(scanFences(lines).unterminated); }
+
+FenceCheck FenceTextCheck(std::string_view text) {
+  FenceTracker fences;
+  RoadmapLineIter it{text};
+  for (std::string_view line; it.Next(&line);) fences.Step(line);
+  return CheckOf(fences.open ? fences.open_line : 0);
 }
 
 }  // namespace vorlane::roadmapdoc

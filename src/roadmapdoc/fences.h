@@ -42,4 +42,7 @@ struct FenceCheck {
 /// Whether `lines` leave a code fence open, and where it opened.
 FenceCheck FenceMaskCheck(const Lines& lines);
 
+/// FenceMaskCheck(SplitRoadmapLines(text)), without building the lines.
+FenceCheck FenceTextCheck(std::string_view text);
+
 }  // namespace vorlane::roadmapdoc

@@ -20,7 +20,13 @@ TEST(RoadmapLines, SplitsAtLineFeedsAndDropsOneCarriageReturn) {
       {"\n\n", {"", "", ""}},
       {"x\ry\n", {"x\ry", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitRoadmapLines(c.text), c.want) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitRoadmapLines(c.text), c.want) << c.text;
+    Lines walked;  // the lazy walk gives the same lines
+    RoadmapLineIter it{c.text};
+    for (std::string_view line; it.Next(&line);) walked.emplace_back(line);
+    EXPECT_EQ(walked, c.want) << c.text;
+  }
 }
 
 TEST(RoadmapFences, MarkerTest) {
@@ -72,6 +78,14 @@ TEST(RoadmapFences, MaskTable) {
     EXPECT_EQ(got, c.mask) << c.name;
     EXPECT_EQ(scan.unterminated, c.unterminated) << c.name;
     EXPECT_EQ(FenceMask(c.lines), scan.mask) << c.name;
+    // The check over the text, with either line ending, finds the same line.
+    for (const char* eol : {"\n", "\r\n"}) {
+      std::string text;
+      for (const std::string& line : c.lines) text += line + eol;
+      FenceCheck check = FenceTextCheck(text);
+      EXPECT_EQ(check.line, c.unterminated) << c.name;
+      EXPECT_EQ(check.status.ok(), c.unterminated == 0) << c.name;
+    }
   }
 }
 

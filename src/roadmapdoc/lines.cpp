@@ -4,17 +4,23 @@ namespace vorlane::roadmapdoc {
 
 Lines SplitRoadmapLines(std::string_view text) {
   Lines lines;
-  size_t start = 0;
-  for (;;) {
-    size_t nl = text.find('\n', start);
-    std::string_view line =
-        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  RoadmapLineIter it{text};
+  for (std::string_view line; it.Next(&line);) lines.emplace_back(line);
   return lines;
+}
+
+bool RoadmapLineIter::Next(std::string_view* line) {
+  if (done) return false;
+  size_t nl = rest.find('\n');
+  if (nl == std::string_view::npos) {
+    *line = rest;
+    done = true;
+  } else {
+    *line = rest.substr(0, nl);
+    rest.remove_prefix(nl + 1);
+  }
+  if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
+  return true;
 }
 
 }  // namespace vorlane::roadmapdoc

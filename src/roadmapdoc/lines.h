@@ -20,4 +20,13 @@ using LineMask = std::vector<bool>;
 /// feed gives a last empty line.
 Lines SplitRoadmapLines(std::string_view text);
 
+/// The lines of `text` as SplitRoadmapLines gives them, one at a time and
+/// as views into `text`, for scans that need no copy of the lines.
+struct RoadmapLineIter {
+  std::string_view rest;
+  bool done = false;
+  /// Sets `*line` to the next line; false when none is left.
+  bool Next(std::string_view* line);
+};
+
 }  // namespace vorlane::roadmapdoc

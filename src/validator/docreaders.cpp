@@ -27,8 +27,8 @@ enum class LineKind { kOther, kStatusLine, kHeaderCell };
 LineKind classifyStatusLine(std::string_view line, std::string* value) {
   size_t colon = line.find(':');
   if (colon != std::string_view::npos &&
-      text::EqualFold(text::TrimSpace(line.substr(0, colon)), "status")) {
-    *value = text::Trim(text::TrimSpace(line.substr(colon + 1)), kQuotes);
+      text::EqualFold(text::TrimSpaceView(line.substr(0, colon)), "status")) {
+    *value = text::Trim(text::TrimSpaceView(line.substr(colon + 1)), kQuotes);
     return LineKind::kStatusLine;
   }
   size_t cell = line.find(kHeaderCell);
@@ -44,8 +44,9 @@ LineKind classifyStatusLine(std::string_view line, std::string* value) {
 /// over. `found` tells whether any line decided.
 std::string reqDecidingStatus(std::string_view text, bool empty_decides, bool* found) {
   *found = false;
-  for (const std::string& raw : text::Split(text, "\n")) {
-    std::string line = text::TrimSpace(raw);
+  text::SplitIter lines{text, "\n"};
+  for (std::string_view raw; lines.Next(&raw);) {
+    std::string_view line = text::TrimSpaceView(raw);
     std::string value;
     LineKind kind = classifyStatusLine(line, &value);
     if (kind == LineKind::kOther) continue;
@@ -63,11 +64,13 @@ std::string extractFrontmatterField(std::string_view text, std::string_view fiel
   std::string_view rest = text.substr(3);
   size_t end = rest.find("\n---");
   if (end == std::string_view::npos) return "";
-  std::string prefix = std::string(field) + ":";
-  for (const std::string& raw : text::Split(rest.substr(0, end), "\n")) {
-    std::string line = text::TrimSpace(raw);
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    return text::Trim(text::TrimSpace(std::string_view(line).substr(prefix.size())), kQuotes);
+  text::SplitIter lines{rest.substr(0, end), "\n"};
+  for (std::string_view raw; lines.Next(&raw);) {
+    std::string_view line = text::TrimSpaceView(raw);
+    // The line must begin with `field` followed by ":".
+    if (line.size() <= field.size() || line[field.size()] != ':' || !line.starts_with(field))
+      continue;
+    return text::Trim(text::TrimSpaceView(line.substr(field.size() + 1)), kQuotes);
   }
   return "";
 }
@@ -90,10 +93,11 @@ bool reqStatusIsOpen(std::string_view text) {
 std::string resolveAdrStatus(std::string_view text) {
   std::string status = extractFrontmatterField(text, "status");
   if (!status.empty()) return status;
-  for (const std::string& raw : text::Split(text, "\n")) {
-    std::string line = text::TrimSpace(raw);
+  text::SplitIter lines{text, "\n"};
+  for (std::string_view raw; lines.Next(&raw);) {
+    std::string_view line = text::TrimSpaceView(raw);
     size_t cell = line.find(kHeaderCell);
-    if (cell != std::string::npos) return headerCellValue(line, cell);
+    if (cell != std::string_view::npos) return headerCellValue(line, cell);
   }
   return "";
 }
@@ -103,11 +107,11 @@ bool statusIsNotAccepted(std::string_view status) {
 }
 
 Result<std::vector<std::string>> parseBlockedADRs(const std::string& path) {
-  auto content = readRegularFile(path);
+  auto content = readRegularFileShared(path);
   if (!content.ok()) return std::move(content).take_error();
   std::vector<std::string> names;
   bool inside = false;
-  for (const std::string& line : text::Split(text::ReplaceAll(*content, "\r\n", "\n"), "\n")) {
+  for (const std::string& line : text::Split(text::ReplaceAll(**content, "\r\n", "\n"), "\n")) {
     if (!inside) {
       inside = line == "## Blocked by ADRs";
       continue;
@@ -123,11 +127,12 @@ Result<std::vector<std::string>> parseBlockedADRs(const std::string& path) {
 }
 
 std::string parseSquadFromFrontmatter(const std::string& path) {
-  auto content = readRegularFile(path);
+  auto content = readRegularFileShared(path);
   if (!content.ok()) return "";
-  for (const std::string& raw : text::Split(*content, "\n")) {
-    std::string line = text::TrimSpace(raw);
-    if (line.compare(0, 6, "squad:") == 0) return text::TrimSpace(std::string_view(line).substr(6));
+  text::SplitIter lines{**content, "\n"};
+  for (std::string_view raw; lines.Next(&raw);) {
+    std::string_view line = text::TrimSpaceView(raw);
+    if (line.starts_with("squad:")) return text::TrimSpace(line.substr(6));
   }
   return "";
 }

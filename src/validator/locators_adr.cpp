@@ -45,11 +45,12 @@ bool isRegularOrLinkToOne(const std::string& p, const fs::FileInfo& info) {
   return target.ok() && target->is_regular();
 }
 
-/// The key under which a file counts once: its absolute path, else its
+/// The key under which a file counts once: its absolute path (path::Abs
+/// against `cwd`, the working directory looked up once per walk), else its
 /// cleaned path.
-std::string fileKey(const std::string& p) {
-  auto abs = path::Abs(p);
-  return abs.ok() ? *abs : path::Clean(p);
+std::string fileKey(const Result<std::string>& cwd, const std::string& p) {
+  if (path::IsAbs(p)) return path::Clean(p);
+  return cwd.ok() ? path::Join(*cwd, p) : path::Clean(p);
 }
 
 }  // namespace
@@ -69,11 +70,19 @@ std::vector<std::string> WalkADRFilePaths(const std::string& dir) {
 }
 
 std::vector<std::string> ResolveADRFiles(const config::ProjectConfig& cfg) {
+  // Several rules of a run ask for the same list: it is found once.
+  std::string key = "adr_files";
+  for (const std::string& dir : cfg.ADRDirs) key += "\n" + dir;
+  std::any* memo = runMemo(key);
+  if (memo != nullptr && memo->has_value())
+    return std::any_cast<const std::vector<std::string>&>(*memo);
   std::vector<std::string> files;
   std::set<std::string> seen;
+  const Result<std::string> cwd = fs::Getwd();
   for (const std::string& dir : cfg.ADRDirs)
     for (std::string& p : WalkADRFilePaths(dir))
-      if (seen.insert(fileKey(p)).second) files.push_back(std::move(p));
+      if (seen.insert(fileKey(cwd, p)).second) files.push_back(std::move(p));
+  if (memo != nullptr) *memo = files;
   return files;
 }
 
@@ -108,14 +117,15 @@ FindingLists validateADRDirsExist(const config::ProjectConfig& cfg) {
 std::vector<std::string> validateADRFilesWithoutPrefix(const config::ProjectConfig& cfg) {
   std::vector<std::string> msgs;
   std::set<std::string> seen;
+  const Result<std::string> cwd = fs::Getwd();
   for (const std::string& dir : cfg.ADRDirs) {
     walk(config::ExpandPath(dir), [&](const std::string& p, const fs::FileInfo& info) {
       std::string base = path::Base(p);
       if (base.size() < 3 || base.compare(base.size() - 3, 3, ".md") != 0) return true;
       if (isADRFileName(base) || !isRegularOrLinkToOne(p, info)) return true;
-      if (!seen.insert(fileKey(p)).second) return true;
-      auto content = readRegularFile(p);
-      if (content.ok() && !resolveAdrStatus(*content).empty())
+      if (!seen.insert(fileKey(cwd, p)).second) return true;
+      auto content = readRegularFileShared(p);
+      if (content.ok() && !resolveAdrStatus(**content).empty())
         msgs.push_back("adr_file_without_prefix: " + text::Quote(base) +
                        " declares a status but is not counted as an ADR — rename it to "
                        "ADR-<...>.md if it is one");

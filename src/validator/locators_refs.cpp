@@ -23,7 +23,7 @@ std::string ExtractRefPath(std::string_view text, std::string_view field) {
     start = end + 1;
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    if (!text::EqualFold(text::TrimSpace(line.substr(0, colon)), field)) continue;
+    if (!text::EqualFold(text::TrimSpaceView(line.substr(0, colon)), field)) continue;
     std::string value = text::TrimSpace(line.substr(colon + 1));
     // A placeholder on the first matching line means the document has no link.
     if (value.empty() || value == "-" || value == "\u2013" || value == "\u2014") return "";

@@ -66,7 +66,9 @@ void addFolderWithStates(ListingCache& cache, const std::string& dir,
 
 }  // namespace
 
-Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cfg) {
+namespace {
+
+Result<std::vector<std::string>> resolveREQFilesUncached(const config::ProjectConfig& cfg) {
   if (cfg.REQDir.empty()) return std::vector<std::string>{};
   if (Status s = checkREQDirContained(cfg.REQDir); !s.ok()) return std::move(s).take_error();
   ListingCache cache;
@@ -80,6 +82,41 @@ Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cf
     }
   }
   return std::vector<std::string>(files.begin(), files.end());
+}
+
+}  // namespace
+
+namespace {
+
+/// The memo key of what is found from the REQ folders of `cfg`.
+std::string reqMemoKey(std::string_view what, const config::ProjectConfig& cfg) {
+  std::string key(what);
+  key += "\n" + cfg.REQDir + "\n" + cfg.RoadmapNamespacing;
+  for (const std::string& agent : cfg.Agents) key += "\n" + agent;
+  return key;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cfg) {
+  // Every REQ rule of a run asks for the same list: it is found once.
+  std::any* memo = runMemo(reqMemoKey("req_files", cfg));
+  if (memo != nullptr && memo->has_value())
+    return std::any_cast<const Result<std::vector<std::string>>&>(*memo);
+  Result<std::vector<std::string>> files = resolveREQFilesUncached(cfg);
+  if (memo != nullptr) *memo = files;
+  return files;
+}
+
+Result<REQDocs> resolveREQDocs(const config::ProjectConfig& cfg) {
+  std::any* memo = runMemo(reqMemoKey("req_docs", cfg));
+  if (memo != nullptr && memo->has_value()) return std::any_cast<const Result<REQDocs>&>(*memo);
+  auto files = ResolveREQFiles(cfg);
+  Result<REQDocs> docs = files.ok() ? Result<REQDocs>(std::make_shared<const std::vector<Doc>>(
+                                          readDocs(*files)))
+                                    : Result<REQDocs>(files.error());
+  if (memo != nullptr) *memo = docs;
+  return docs;
 }
 
 }  // namespace vorlane::validator

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "config/config.h"
+#include "validator/regularfile.h"
 
 namespace vorlane::validator {
 
@@ -16,5 +17,12 @@ namespace vorlane::validator {
 /// sub-folder only when its parent lists an entry of that name (or the
 /// parent could not be listed).
 Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cfg);
+
+/// The REQ files as readDocs gives them.
+using REQDocs = std::shared_ptr<const std::vector<Doc>>;
+
+/// ResolveREQFiles with every file read: found and read once per run while
+/// a ScopedReadCache lives, so the REQ rules walk one shared list.
+Result<REQDocs> resolveREQDocs(const config::ProjectConfig& cfg);
 
 }  // namespace vorlane::validator

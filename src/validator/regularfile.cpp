@@ -48,9 +48,10 @@ Result<OpenFile> openRegularFileNonblock(const std::string& path) {
 namespace {
 
 struct ReadCache {
-  std::unordered_map<std::string, Result<std::string>> files;
+  std::unordered_map<std::string, Result<SharedText>> files;
   std::unordered_map<std::string, Result<std::vector<std::string>>> listings;
   std::unordered_map<std::string, Result<std::vector<fs::FileInfo>>> entries;
+  std::unordered_map<std::string, std::any> memos;
 };
 
 thread_local ReadCache* activeCache = nullptr;
@@ -73,12 +74,23 @@ ScopedReadCache::~ScopedReadCache() {
   activeCache = nullptr;
 }
 
-Result<std::string> readRegularFile(const std::string& path) {
-  if (activeCache == nullptr) return readRegularFileUncached(path);
+Result<SharedText> readRegularFileShared(const std::string& path) {
+  auto share = [](Result<std::string> data) -> Result<SharedText> {
+    if (!data.ok()) return std::move(data).take_error();
+    return SharedText(std::make_shared<const std::string>(std::move(*data)));
+  };
+  if (activeCache == nullptr) return share(readRegularFileUncached(path));
   auto it = activeCache->files.find(path);
   if (it == activeCache->files.end())
-    it = activeCache->files.emplace(path, readRegularFileUncached(path)).first;
+    it = activeCache->files.emplace(path, share(readRegularFileUncached(path))).first;
   return it->second;
+}
+
+Result<std::string> readRegularFile(const std::string& path) {
+  if (activeCache == nullptr) return readRegularFileUncached(path);
+  auto shared = readRegularFileShared(path);
+  if (!shared.ok()) return std::move(shared).take_error();
+  return std::string(**shared);
 }
 
 Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir) {
@@ -86,6 +98,11 @@ Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir) {
   auto it = activeCache->entries.find(dir);
   if (it == activeCache->entries.end()) it = activeCache->entries.emplace(dir, fs::ReadDir(dir)).first;
   return it->second;
+}
+
+std::any* runMemo(const std::string& key) {
+  if (activeCache == nullptr) return nullptr;
+  return &activeCache->memos[key];
 }
 
 Result<std::vector<std::string>> listDir(const std::string& dir) {
@@ -156,6 +173,28 @@ std::optional<std::string> readFileForRule(std::string_view rule, const std::str
   if (data.ok()) return std::move(*data);
   findings.push_back(couldNotInspect(rule, path, data.error()));
   return std::nullopt;
+}
+
+SharedText readSharedForRule(std::string_view rule, const std::string& path,
+                             std::vector<std::string>& findings) {
+  auto data = readRegularFileShared(path);
+  if (data.ok()) return std::move(*data);
+  findings.push_back(couldNotInspect(rule, path, data.error()));
+  return nullptr;
+}
+
+std::vector<Doc> readDocs(const std::vector<std::string>& paths) {
+  std::vector<Doc> docs;
+  docs.reserve(paths.size());
+  for (const std::string& p : paths) docs.push_back(Doc{p, readRegularFileShared(p)});
+  return docs;
+}
+
+SharedText docTextForRule(std::string_view rule, const Doc& doc,
+                          std::vector<std::string>& findings) {
+  if (doc.text.ok()) return *doc.text;
+  findings.push_back(couldNotInspect(rule, doc.path, doc.text.error()));
+  return nullptr;
 }
 
 bool contentHasMarker(std::string_view text, const std::vector<std::string>& markers) {

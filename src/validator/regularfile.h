@@ -2,6 +2,8 @@
 // Reading files and listing folders the way every rule check does: only
 // regular files are read (a named pipe is never waited on), and a failure
 // becomes one finding of the rule that wanted the file.
+#include <any>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,14 @@ Result<OpenFile> openRegularFileNonblock(const std::string& path);
 /// calls get the same answer.
 Result<std::string> readRegularFile(const std::string& path);
 
+/// A document's text as read once; every reader of a run shares it.
+using SharedText = std::shared_ptr<const std::string>;
+
+/// readRegularFile without the copy: the same answer, as the shared text
+/// (never null on success). Hot paths that read a document many times per
+/// run use this one.
+Result<SharedText> readRegularFileShared(const std::string& path);
+
 /// fs::ReadDir(dir) (entries in name order, each as lstat sees it), answered
 /// from the run's cache while a ScopedReadCache is alive on this thread.
 Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir);
@@ -66,6 +76,27 @@ class ScopedReadCache {
   bool owner_ = false;
 };
 
+/// A file of a list and what reading it (readRegularFileShared) gave.
+struct Doc {
+  std::string path;
+  Result<SharedText> text;
+};
+
+/// Each of `paths` with its text, in order: rules that visit the same list
+/// many times per run walk this instead of looking each path up again.
+std::vector<Doc> readDocs(const std::vector<std::string>& paths);
+
+/// The text of `doc`, or null after appending the could-not-inspect finding
+/// of `rule` to `findings` (as readSharedForRule).
+SharedText docTextForRule(std::string_view rule, const Doc& doc,
+                          std::vector<std::string>& findings);
+
+/// The run's memo for a value derived only from what the run reads (file
+/// lists, say): null when no ScopedReadCache is alive on this thread;
+/// otherwise the slot for `key`, empty until a caller fills it, kept until
+/// the outermost scope ends. Keys name what they hold and every input.
+std::any* runMemo(const std::string& key);
+
 /// The names of the entries of `dir` that are not directories (a symbolic
 /// link counts as not a directory), in name order; the listing error when
 /// `dir` cannot be read (kNotExist when it does not exist).
@@ -84,6 +115,11 @@ std::vector<std::string> listDirForRule(std::string_view rule, const std::string
 /// finding to `findings` (a missing file included).
 std::optional<std::string> readFileForRule(std::string_view rule, const std::string& path,
                                            std::vector<std::string>& findings);
+
+/// readFileForRule without the copy: the shared text, or null after
+/// appending the could-not-inspect finding to `findings`.
+SharedText readSharedForRule(std::string_view rule, const std::string& path,
+                             std::vector<std::string>& findings);
 
 /// True when some marker m, taken in order, occurs in `text` and occurs
 /// followed neither by " \n" nor by " \r\n" anywhere (a marker with an empty

@@ -32,7 +32,7 @@ constexpr std::string_view kUnterminatedFenceRule = "roadmap_unterminated_fence"
 struct RoadmapFile {
   std::string name;
   std::string path;
-  Result<std::string> content;
+  Result<SharedText> content;
 };
 
 /// A state folder as read once: the listing failure, or its "*.md" entries.
@@ -57,7 +57,7 @@ StateFolder ReadStateFolder(const std::string& dir) {
   for (const fs::FileInfo& entry : *entries) {
     if (!std::string_view(entry.name).ends_with(".md")) continue;
     std::string file = path::Join(dir, entry.name);
-    Result<std::string> content = readRegularFile(file);
+    Result<SharedText> content = readRegularFileShared(file);
     folder.files.push_back({entry.name, std::move(file), std::move(content)});
   }
   return folder;
@@ -86,7 +86,7 @@ void ForEachRoadmap(const std::vector<StateFolder>& folders, std::string_view ru
         findings.push_back(couldNotInspect(rule, file.path, file.content.error()));
         continue;
       }
-      visit(file, *file.content);
+      visit(file, **file.content);
     }
   }
 }
@@ -176,8 +176,7 @@ Findings validateRoadmapUnterminatedFence() {
     ForEachRoadmap(
         ReadState(state, cfg), kUnterminatedFenceRule, findings,
         [&](const RoadmapFile& file, const std::string& content) {
-          roadmapdoc::FenceCheck check =
-              roadmapdoc::FenceMaskCheck(roadmapdoc::SplitRoadmapLines(content));
+          roadmapdoc::FenceCheck check = roadmapdoc::FenceTextCheck(content);
           if (!check.status.ok())
             findings.push_back(fmt::format("{}: {}", file.name, check.status.error().message));
         });

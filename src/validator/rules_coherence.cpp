@@ -93,21 +93,21 @@ Findings validateFrontmatterPresence() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
   for (const std::string& adr : ResolveADRFiles(cfg)) {
-    std::optional<std::string> text = readFileForRule(kRead, adr, findings);
+    SharedText text = readSharedForRule(kRead, adr, findings);
     if (text && !startsWithFrontmatter(*text))
       findings.push_back(
           fmt::format("adr {} has no frontmatter block", text::Quote(path::Base(adr))));
   }
-  auto reqs = ResolveREQFiles(cfg);
+  auto reqs = resolveREQDocs(cfg);
   if (!reqs.ok()) {
     findings.push_back(reqs.error().message);
     return findings;
   }
-  for (const std::string& req : *reqs) {
-    std::optional<std::string> text = readFileForRule(kRead, req, findings);
+  for (const Doc& req : **reqs) {
+    SharedText text = docTextForRule(kRead, req, findings);
     if (text && !startsWithFrontmatter(*text))
       findings.push_back(
-          fmt::format("req {} has no frontmatter block", text::Quote(path::Base(req))));
+          fmt::format("req {} has no frontmatter block", text::Quote(path::Base(req.path))));
   }
   return findings;
 }
@@ -119,8 +119,7 @@ Result<Findings> validateFolderStatusCoherence() {
   for (const StateFolder& folder : stateFolders(cfg)) {
     for (const std::string& name : listStateFolder(kRule, folder.dir, findings)) {
       if (!std::string_view(name).ends_with(".md")) continue;
-      std::optional<std::string> text =
-          readFileForRule(kRule, path::Join(folder.dir, name), findings);
+      SharedText text = readSharedForRule(kRule, path::Join(folder.dir, name), findings);
       if (!text) continue;
       std::string status = extractFrontmatterField(*text, "status");
       if (status.empty() || statusFitsFolder(folder.state, status)) continue;

@@ -143,12 +143,13 @@ UpstreamInfo upstreamInheritedInfo(const std::set<std::string>& exempt) {
 
 Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria() {
   const config::ProjectConfig cfg = config::Load();
-  auto files = ResolveREQFiles(cfg);
-  if (!files.ok()) return std::move(files).take_error();
+  auto docs = resolveREQDocs(cfg);
+  if (!docs.ok()) return std::move(docs).take_error();
   ReqDoneCriteriaResult result;
   std::set<std::string> exempt;
-  for (const std::string& file : *files) {
-    std::optional<std::string> text = readFileForRule(kRule, file, result.findings);
+  for (const Doc& doc : **docs) {
+    const std::string& file = doc.path;
+    SharedText text = docTextForRule(kRule, doc, result.findings);
     if (!text || !reqStatusIsDone(*text)) continue;
     ++result.scanned;
     if (countREQOpenCriteria(*text) == 0) continue;

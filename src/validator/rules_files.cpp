@@ -12,8 +12,9 @@ Result<std::vector<std::string>> globMDFiles(const std::string& dir) {
   std::vector<std::string> files;
   auto entries = readDirEntries(dir);
   if (!entries.ok()) return files;
+  // An entry name holds no "/", so matching "*.md" is ending with ".md".
   for (const fs::FileInfo& e : *entries)
-    if (path::Match("*.md", e.name)) files.push_back(path::Join(dir, e.name));
+    if (std::string_view(e.name).ends_with(".md")) files.push_back(path::Join(dir, e.name));
   return files;
 }
 
@@ -23,7 +24,7 @@ void forEachStateEntry(
     const std::function<void(const std::string& name, const std::string& text)>& visit) {
   for (const std::string& dir : resolveStateDirs(state, cfg)) {
     for (const std::string& name : listDirForRule(rule, dir, findings)) {
-      std::optional<std::string> text = readFileForRule(rule, path::Join(dir, name), findings);
+      SharedText text = readSharedForRule(rule, path::Join(dir, name), findings);
       if (text) visit(name, *text);
     }
   }

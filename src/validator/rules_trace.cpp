@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bitset>
+#include <map>
 #include <functional>
 #include <optional>
 #include <set>
@@ -31,26 +33,25 @@ namespace {
 constexpr std::string_view kLinkHint =
     "(marker must start the line with a real, non-placeholder value)";
 
-/// The REQ files; when they cannot be located, the locator's error text
-/// becomes a finding and nothing is returned.
-std::optional<std::vector<std::string>> reqFilesOrFinding(const config::ProjectConfig& cfg,
-                                                          Findings& findings) {
-  auto files = ResolveREQFiles(cfg);
-  if (!files.ok()) {
-    findings.push_back(files.error().message);
-    return std::nullopt;
+/// The REQ files with their texts; when they cannot be located, the
+/// locator's error text becomes a finding and null is returned.
+REQDocs reqDocsOrFinding(const config::ProjectConfig& cfg, Findings& findings) {
+  auto docs = resolveREQDocs(cfg);
+  if (!docs.ok()) {
+    findings.push_back(docs.error().message);
+    return nullptr;
   }
-  return std::move(*files);
+  return *docs;
 }
 
 /// Calls `visit(path, text)` for every readable REQ file, in path order;
 /// a locator failure is the only finding, an unreadable file one finding.
 void forEachREQ(std::string_view rule, const config::ProjectConfig& cfg, Findings& findings,
                 const std::function<void(const std::string&, const std::string&)>& visit) {
-  std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, findings);
-  if (!files) return;
-  for (const std::string& file : *files)
-    if (std::optional<std::string> text = readFileForRule(rule, file, findings)) visit(file, *text);
+  REQDocs docs = reqDocsOrFinding(cfg, findings);
+  if (!docs) return;
+  for (const Doc& doc : *docs)
+    if (SharedText text = docTextForRule(rule, doc, findings)) visit(doc.path, *text);
 }
 
 /// The roadmaps of one state that lack a REQ link.
@@ -70,12 +71,12 @@ AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name, ADRFin
                             Findings* findings) {
   std::string file = adrs.Find(name);
   if (file.empty()) return {"", true};
-  auto content = readRegularFile(file);
+  auto content = readRegularFileShared(file);
   if (!content.ok()) {
     if (findings != nullptr) findings->push_back(couldNotInspect(rule, file, content.error()));
     return {"", false};
   }
-  return {resolveAdrStatus(*content), true};
+  return {resolveAdrStatus(**content), true};
 }
 
 AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name, ADRFinder& adrs,
@@ -91,19 +92,24 @@ AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name, ADRFinde
 std::unordered_set<std::string_view> occurringNames(std::string_view text,
                                                     const std::vector<std::string>& names) {
   std::unordered_set<std::string_view> wanted, found;
-  std::set<size_t> lengths;
+  // For each length of a wanted name, the bytes such names begin with: a
+  // candidate whose first byte is not among them needs no lookup.
+  std::map<size_t, std::bitset<256>> firstBytes;
   for (const std::string& n : names) {
     if (n.size() >= 3 && n.compare(n.size() - 3, 3, ".md") == 0) {
       wanted.insert(n);
-      lengths.insert(n.size());
+      firstBytes[n.size()].set(static_cast<unsigned char>(n[0]));
     } else if (text.find(n) != std::string_view::npos) {
       found.insert(n);
     }
   }
+  const std::vector<std::pair<size_t, std::bitset<256>>> lengths(firstBytes.begin(),
+                                                                 firstBytes.end());
   for (size_t at = text.find(".md"); at != std::string_view::npos; at = text.find(".md", at + 1)) {
     const size_t end = at + 3;
-    for (size_t len : lengths) {
+    for (const auto& [len, first] : lengths) {
       if (len > end) break;
+      if (!first.test(static_cast<unsigned char>(text[end - len]))) continue;
       auto it = wanted.find(text.substr(end - len, len));
       if (it != wanted.end()) found.insert(*it);
     }
@@ -131,13 +137,13 @@ AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view nam
 
 Result<BlockedREQMap> blockedREQs() {
   const config::ProjectConfig cfg = config::Load();
-  auto files = ResolveREQFiles(cfg);
-  if (!files.ok()) return std::move(files).take_error();
+  auto docs = resolveREQDocs(cfg);
+  if (!docs.ok()) return std::move(docs).take_error();
   BlockedREQMap blocked;
   ADRFinder adrs(cfg.ADRDirs);
-  for (const std::string& file : *files) {
-    auto content = readRegularFile(file);
-    if (!content.ok() || !text::Contains(*content, "Status: Open")) continue;
+  for (const Doc& doc : **docs) {
+    const std::string& file = doc.path;
+    if (!doc.text.ok() || !text::Contains(**doc.text, "Status: Open")) continue;
     auto names = parseBlockedADRs(file);
     if (!names.ok()) continue;
     std::vector<std::string> kept;
@@ -152,13 +158,13 @@ Result<BlockedREQMap> blockedREQs() {
 }
 
 std::string extractBodyRefPath(std::string_view text, std::string_view field) {
-  std::vector<std::string> lines = text::Split(text, "\n");
+  text::SplitIter lines{text, "\n"};
   int fences = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (text::TrimSpace(lines[i]) != "---") continue;
+  for (std::string_view line; lines.Next(&line);) {
+    if (text::TrimSpaceView(line) != "---") continue;
     if (++fences < 2) continue;
-    std::vector<std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end());
-    return extractRefPath(text::Join(body, "\n"), field);
+    // The body: the lines after this one, as they stand in the text.
+    return extractRefPath(lines.done ? std::string_view() : lines.rest, field);
   }
   return "";
 }
@@ -181,14 +187,15 @@ Result<Findings> validateREQsHaveADR() {
 Result<ReqRoadmapResult> validateREQsHaveRoadmap() {
   const config::ProjectConfig cfg = config::Load();
   ReqRoadmapResult result;
-  std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, result.findings);
-  if (!files) return result;
+  REQDocs docs = reqDocsOrFinding(cfg, result.findings);
+  if (!docs) return result;
   Findings dropped;  // read failures of the reverse-link tables are not reported here
   const std::set<std::string> links = buildRoadmapReqLinks(dropped, cfg);
   const std::optional<std::set<std::string>> traceIndex = buildRoadmapTraceIdIndex(dropped, cfg);
-  for (const std::string& file : *files) {
+  for (const Doc& doc : *docs) {
+    const std::string& file = doc.path;
     ++result.examined;
-    std::optional<std::string> text = readFileForRule("req_has_roadmap", file, result.findings);
+    SharedText text = docTextForRule("req_has_roadmap", doc, result.findings);
     if (!text || !reqStatusIsDone(*text)) continue;
     if (contentHasStructuredRefValue(*text, cfg.LinkFieldsRoadmap)) continue;
     const std::string name = path::Base(file);
@@ -238,12 +245,19 @@ Result<Findings> validateADRsAreReferenced() {
   const std::optional<std::string> cwd = absoluteCWD();
   for (const std::string& adr : ResolveADRFiles(cfg))
     if (!isOutsideDir(cwd, adr)) adrNames.push_back(path::Base(adr));
-  std::optional<std::vector<std::string>> files = reqFilesOrFinding(cfg, findings);
-  if (!files) return findings;
+  REQDocs docs = reqDocsOrFinding(cfg, findings);
+  if (!docs) return findings;
+  std::vector<SharedText> texts;
+  size_t total = 0;
+  for (const Doc& doc : *docs)
+    if (SharedText text = docTextForRule("adr_orphan", doc, findings)) {
+      total += text->size();
+      texts.push_back(std::move(text));
+    }
+  // One text, as the REQs read one after the other: a name may span two.
   std::string all;
-  for (const std::string& file : *files)
-    if (std::optional<std::string> text = readFileForRule("adr_orphan", file, findings))
-      all += *text;
+  all.reserve(total);
+  for (const SharedText& text : texts) all += *text;
   const std::unordered_set<std::string_view> referenced = occurringNames(all, adrNames);
   for (const std::string& name : adrNames)
     if (referenced.count(name) == 0)
@@ -255,8 +269,12 @@ Result<Findings> validateRefTargetsExist() {
   constexpr std::string_view kRule = "ref_targets_exist";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
-  auto located = ResolveREQFiles(cfg);
-  const std::vector<std::string> reqFiles = located.ok() ? *located : std::vector<std::string>{};
+  auto located = resolveREQDocs(cfg);
+  std::vector<std::string> reqFiles;
+  if (located.ok()) {
+    reqFiles.reserve((*located)->size());
+    for (const Doc& doc : **located) reqFiles.push_back(doc.path);
+  }
 
   for (std::string_view state : {"wip", "blocked", "backlog", "analyzing"}) {
     forEachStateEntry(
@@ -280,8 +298,9 @@ Result<Findings> validateRefTargetsExist() {
     return findings;
   }
 
-  for (const std::string& file : reqFiles) {
-    std::optional<std::string> text = readFileForRule(kRule, file, findings);
+  for (const Doc& doc : **located) {
+    const std::string& file = doc.path;
+    SharedText text = docTextForRule(kRule, doc, findings);
     if (!text) continue;
     const std::string name = text::Quote(path::Base(file));
     std::string adr = extractRefPath(*text, "ADR");

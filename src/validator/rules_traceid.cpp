@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 6> kTraceStateOrder = {"wip",       "done
 void collectFromFolder(const std::string& dir, std::string_view state, const std::string& field,
                        Findings& messages, std::vector<traceIdEntry>& out) {
   for (const std::string& file : globMDFiles(dir).value_or({})) {
-    std::optional<std::string> text = readFileForRule(kReadName, file, messages);
+    SharedText text = readSharedForRule(kReadName, file, messages);
     if (!text) continue;
     std::string value = extractFrontmatterField(*text, field);
     if (!value.empty()) out.push_back(traceIdEntry{value, std::string(state), file});
@@ -56,10 +56,45 @@ std::vector<std::string> roadmapFiles(const config::ProjectConfig& cfg) {
   return files;
 }
 
+/// A table built from the roadmaps, with the messages building it gave.
+template <typename T>
+struct RoadmapTable {
+  T value;
+  Findings messages;
+};
+
+/// The memo key of a table built from the roadmap folders of `cfg`.
+std::string roadmapMemoKey(std::string_view what, const config::ProjectConfig& cfg) {
+  std::string key(what);
+  key += "\n" + cfg.RoadmapDir + "\n" + cfg.RoadmapNamespacing + "\n" + cfg.TraceIdField;
+  for (const std::string& agent : cfg.Agents) key += "\n" + agent;
+  return key;
+}
+
+/// `build(messages)` once per run: later calls get the same value, and the
+/// same messages appended to `messages` again.
+template <typename T, typename Build>
+T memoRoadmapTable(std::string_view what, const config::ProjectConfig& cfg, Findings& messages,
+                   Build build) {
+  std::any* memo = runMemo(roadmapMemoKey(what, cfg));
+  if (memo == nullptr) return build(messages);
+  if (!memo->has_value()) {
+    RoadmapTable<T> table;
+    table.value = build(table.messages);
+    *memo = std::move(table);
+  }
+  const auto& table = std::any_cast<const RoadmapTable<T>&>(*memo);
+  messages.insert(messages.end(), table.messages.begin(), table.messages.end());
+  return table.value;
+}
+
 std::vector<traceIdEntry> roadmapEntries(Findings& messages, const config::ProjectConfig& cfg) {
-  if (isByAgent(cfg))
-    return collectTraceIdEntriesByAgent(cfg.RoadmapDir, cfg.TraceIdField, messages, cfg);
-  return collectTraceIdEntries(cfg.RoadmapDir, cfg.TraceIdField, messages);
+  return memoRoadmapTable<std::vector<traceIdEntry>>(
+      "roadmap_trace_entries", cfg, messages, [&](Findings& out) {
+        if (isByAgent(cfg))
+          return collectTraceIdEntriesByAgent(cfg.RoadmapDir, cfg.TraceIdField, out, cfg);
+        return collectTraceIdEntries(cfg.RoadmapDir, cfg.TraceIdField, out);
+      });
 }
 
 using TraceIndex = std::map<std::string, std::vector<const traceIdEntry*>>;
@@ -115,9 +150,16 @@ std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadma
 std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::string>& reqFiles,
                                                          const std::string& field,
                                                          Findings& messages) {
+  return collectTraceIdEntriesFromDocs(readDocs(reqFiles), field, messages);
+}
+
+std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<Doc>& reqDocs,
+                                                        const std::string& field,
+                                                        Findings& messages) {
   std::vector<traceIdEntry> out;
-  for (const std::string& file : reqFiles) {
-    std::optional<std::string> text = readFileForRule(kReadName, file, messages);
+  for (const Doc& doc : reqDocs) {
+    const std::string& file = doc.path;
+    SharedText text = docTextForRule(kReadName, doc, messages);
     if (!text) continue;
     std::string value = extractFrontmatterField(*text, field);
     if (value.empty()) continue;
@@ -128,14 +170,17 @@ std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::
 }
 
 std::set<std::string> buildRoadmapReqLinks(Findings& messages, const config::ProjectConfig& cfg) {
-  std::set<std::string> links;
-  for (const std::string& file : roadmapFiles(cfg)) {
-    std::optional<std::string> text = readFileForRule(kLinkReadName, file, messages);
-    if (!text) continue;
-    std::string req = text::ReplaceAll(extractFrontmatterField(*text, "req"), "\\", "/");
-    if (!req.empty()) links.insert(path::Base(req));
-  }
-  return links;
+  return memoRoadmapTable<std::set<std::string>>(
+      "roadmap_req_links", cfg, messages, [&](Findings& out) {
+        std::set<std::string> links;
+        for (const std::string& file : roadmapFiles(cfg)) {
+          SharedText text = readSharedForRule(kLinkReadName, file, out);
+          if (!text) continue;
+          std::string req = text::ReplaceAll(extractFrontmatterField(*text, "req"), "\\", "/");
+          if (!req.empty()) links.insert(path::Base(req));
+        }
+        return links;
+      });
 }
 
 std::optional<std::set<std::string>> buildRoadmapTraceIdIndex(Findings& messages,
@@ -151,12 +196,11 @@ FindingLists validateTraceId(const config::ProjectConfig& cfg) {
   const std::string& field = cfg.TraceIdField;
   if (field.empty()) return out;
 
-  std::vector<std::string> reqFiles;
-  if (auto files = ResolveREQFiles(cfg); files.ok())
-    reqFiles = std::move(*files);
+  std::vector<traceIdEntry> reqs;
+  if (auto docs = resolveREQDocs(cfg); docs.ok())
+    reqs = collectTraceIdEntriesFromDocs(**docs, field, out.warnings);
   else
-    out.warnings.push_back(files.error().message);
-  std::vector<traceIdEntry> reqs = collectTraceIdEntriesFromFiles(reqFiles, field, out.warnings);
+    out.warnings.push_back(docs.error().message);
   std::vector<traceIdEntry> roadmaps = roadmapEntries(out.warnings, cfg);
   const TraceIndex reqIndex = buildIndex(reqs);
   const TraceIndex roadmapIndex = buildIndex(roadmaps);
@@ -199,8 +243,7 @@ FindingLists validateTraceId(const config::ProjectConfig& cfg) {
     if (entries.size() != 1 || countOf(roadmapIndex, value) != 0) continue;
     const std::string name = path::Base(entries[0]->path);
     if (links.count(name) > 0) continue;
-    std::optional<std::string> text =
-        readFileForRule("traceid_orphan_req", entries[0]->path, out.warnings);
+    SharedText text = readSharedForRule("traceid_orphan_req", entries[0]->path, out.warnings);
     if (!text || !reqStatusIsDone(*text)) continue;
     orphanReqs.push_back(
         fmt::format("traceid_orphan_req: req {} has {}={} but no Roadmap with same id",

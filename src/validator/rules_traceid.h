@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "validator/regularfile.h"
 #include "validator/routing.h"
 
 namespace vorlane::validator {
@@ -38,6 +39,11 @@ std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadma
 std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::string>& reqFiles,
                                                          const std::string& field,
                                                          Findings& messages);
+
+/// collectTraceIdEntriesFromFiles over files already read.
+std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<Doc>& reqDocs,
+                                                        const std::string& field,
+                                                        Findings& messages);
 
 /// The file names (last path element, backslashes read as slashes) of the
 /// REQs that the project's roadmaps name in their `req` frontmatter field.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <ctime>
 #include <map>
 
@@ -41,6 +42,46 @@ bool parseClock(std::string_view s, int* hour, int* minute) {
   return *hour <= 23 && *minute <= 59;
 }
 
+/// Local times already converted, by year, month, day, hour and minute:
+/// mktime looks the time zone up again at every call (a stat of the zone
+/// file each time), and a log repeats the same minutes.
+using LocalTimeMemo = std::map<std::array<int, 5>, std::time_t>;
+
+/// The date at hour:minute in the local zone, as mktime reads it.
+std::time_t localSeconds(const Date& date, int hour, int minute) {
+  std::tm tm{};
+  tm.tm_year = date.year - 1900;
+  tm.tm_mon = date.month - 1;
+  tm.tm_mday = date.day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+/// parseTransitionLogLine, converting local times through `memo` when given.
+std::optional<TransitionLogLine> parseLogLine(std::string_view line, LocalTimeMemo* memo) {
+  std::vector<std::string_view> fields = text::FieldsView(line);
+  if (fields.size() < 5) return std::nullopt;
+  std::optional<Date> date = parseDate(fields[0]);
+  int hour = 0, minute = 0;
+  if (!date || !parseClock(fields[1], &hour, &minute)) return std::nullopt;
+  size_t arrow = 3;
+  while (arrow < fields.size() && fields[arrow] != "→" && fields[arrow] != "->") ++arrow;
+  if (arrow + 1 >= fields.size()) return std::nullopt;
+
+  std::time_t secs;
+  if (memo == nullptr) {
+    secs = localSeconds(*date, hour, minute);
+  } else {
+    auto [it, added] = memo->try_emplace({date->year, date->month, date->day, hour, minute}, 0);
+    if (added) it->second = localSeconds(*date, hour, minute);
+    secs = it->second;
+  }
+  return TransitionLogLine{std::chrono::system_clock::from_time_t(secs), std::string(fields[2]),
+                           std::string(fields[arrow + 1])};
+}
+
 /// The transition log as read and parsed once: the messages its reading
 /// gave (a read failure, or one per line that does not parse, in line
 /// order; none for a missing log) and the latest move into `wip` of each
@@ -53,15 +94,17 @@ struct TransitionLog {
 TransitionLog readTransitionLog(const config::ProjectConfig& cfg) {
   TransitionLog log;
   const std::string path = cfg.RoadmapDir + "/.vorlane-log";
-  auto content = readRegularFile(path);
+  auto content = readRegularFileShared(path);
   if (!content.ok()) {
     if (!content.error().Is(ErrorKind::kNotExist))
       log.problems.push_back(couldNotInspect(kStaleRule, path, content.error()));
     return log;
   }
-  for (const std::string& line : text::Split(*content, "\n")) {
-    if (text::TrimSpace(line).empty()) continue;
-    std::optional<TransitionLogLine> parsed = parseTransitionLogLine(line);
+  LocalTimeMemo localTimes;
+  text::SplitIter lines{**content, "\n"};
+  for (std::string_view line; lines.Next(&line);) {
+    if (text::TrimSpaceView(line).empty()) continue;
+    std::optional<TransitionLogLine> parsed = parseLogLine(line, &localTimes);
     if (!parsed) {
       log.problems.push_back(fmt::format("stale_wip: invalid support line in {}: {}",
                                          text::Quote(path), text::Quote(line)));
@@ -100,25 +143,7 @@ TimePoint modTime(const fs::FileInfo& info) {
 }  // namespace
 
 std::optional<TransitionLogLine> parseTransitionLogLine(std::string_view line) {
-  std::vector<std::string> fields = text::Fields(line);
-  if (fields.size() < 5) return std::nullopt;
-  std::optional<Date> date = parseDate(fields[0]);
-  int hour = 0, minute = 0;
-  if (!date || !parseClock(fields[1], &hour, &minute)) return std::nullopt;
-  size_t arrow = 3;
-  while (arrow < fields.size() && fields[arrow] != "→" && fields[arrow] != "->") ++arrow;
-  if (arrow + 1 >= fields.size()) return std::nullopt;
-
-  std::tm tm{};
-  tm.tm_year = date->year - 1900;
-  tm.tm_mon = date->month - 1;
-  tm.tm_mday = date->day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  std::time_t secs = std::mktime(&tm);
-  return TransitionLogLine{std::chrono::system_clock::from_time_t(secs), fields[2],
-                           fields[arrow + 1]};
+  return parseLogLine(line, nullptr);
 }
 
 std::string roadmapLogIdentity(const std::string& path, const config::ProjectConfig& cfg) {
