@@ -1,7 +1,6 @@
 // `vorlane adr new` and `vorlane adr list` end to end: in the project and
 // in the global (home) scope, without a terminal and on a real one.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,16 +12,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 std::string ProposedADR(const std::string& title, const std::string& date,
                         const std::string& context = "") {

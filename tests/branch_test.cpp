@@ -35,11 +35,6 @@ RunOptions withEnv(std::vector<std::pair<std::string, std::string>> env) {
   return opts;
 }
 
-void commitAll(const TempProject& p, const std::string& message) {
-  p.Git({"add", "-A"});
-  p.Git({"commit", "-q", "--allow-empty", "-m", message});
-}
-
 TEST(BranchRule, BranchNameSources) {
   struct Case {
     const char* name;
@@ -69,7 +64,7 @@ TEST(BranchRule, BranchNameSources) {
     p.Write("docs/adr/.keep", "");
     if (c.git) {
       p.GitInit();
-      commitAll(p, "init");
+      p.CommitAll("init");
       if (c.checkout == "detach")
         p.Git({"checkout", "-q", "--detach"});
       else if (!c.checkout.empty())
@@ -175,7 +170,7 @@ TEST(BranchRule, DoneRoadmapsAgainstOrigin) {
     p.Write("docs/roadmaps/done/.keep", "");
     const std::string state = c.movedOnBranch ? "wip" : "done";
     p.Write("docs/roadmaps/" + state + "/ROADMAP-2026-01-15-auth-login.md", "x\n");
-    commitAll(p, "roadmaps");
+    p.CommitAll("roadmaps");
     if (c.origin) {
       const std::string bare = p.root() + "/origin.git";
       p.Exec({"git", "init", "-q", "--bare", "-b", "main", bare});
@@ -186,7 +181,7 @@ TEST(BranchRule, DoneRoadmapsAgainstOrigin) {
     if (c.movedOnBranch) {
       p.Git({"mv", "docs/roadmaps/wip/ROADMAP-2026-01-15-auth-login.md",
              "docs/roadmaps/done/ROADMAP-2026-01-15-auth-login.md"});
-      commitAll(p, "done");
+      p.CommitAll("done");
     }
     RunResult r = p.Run({"validate", "--json"});
     EXPECT_EQ(RuleFindings(r, kRule), c.want) << c.name << r.err;

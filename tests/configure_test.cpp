@@ -2,14 +2,13 @@
 // on a real pseudo-terminal inside a private tmux server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/process.h"
 #include "config/parse.h"
 #include "harness.h"
+#include "tmux_session.h"
 
 namespace vorlane::testing {
 namespace {
@@ -33,66 +32,13 @@ TEST(Configure, WithoutATerminalTheFormFails) {
   EXPECT_EQ(p.Read("vorlane.yaml"), "a: [\n");
 }
 
-// A tmux server of our own (its socket inside the project's temporary
-// directory) running one command in a detached session.
-class Tmux {
- public:
-  Tmux(const TempProject& p, const std::string& command)
-      : p_(p), socket_(p.root() + "/tmux.sock") {
-    RunResult r = Exec({"new-session", "-d", "-x", "100", "-y", "30", "-s", "t", "-c", p.dir(),
-                        command});
-    started_ = r.status == 0;
-    EXPECT_TRUE(started_) << r.err;
-  }
-  ~Tmux() { Exec({"kill-server"}); }
-
-  /// Sends tmux key names (Enter, Down, C-u, BSpace).
-  void Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> args{"send-keys", "-t", "t"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    Exec(args);
-  }
-  /// Types `text` literally.
-  void Type(const std::string& text) { Exec({"send-keys", "-t", "t", "-l", text}); }
-
-  /// Waits until the screen shows `needle`; false after the deadline.
-  bool WaitFor(const std::string& needle) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (started_ && std::chrono::steady_clock::now() < deadline) {
-      screen_ = Exec({"capture-pane", "-p", "-t", "t"}).out;
-      if (screen_.find(needle) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ADD_FAILURE() << "waiting for " << needle << ", the screen shows:\n" << screen_;
-    return false;
-  }
-
- private:
-  RunResult Exec(std::vector<std::string> args) {
-    std::vector<std::string> argv{"tmux", "-S", socket_, "-f", "/dev/null"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return p_.Exec(argv);
-  }
-
-  const TempProject& p_;
-  std::string socket_;
-  std::string screen_;
-  bool started_ = false;
-};
-
-// Runs vorlane configure with standard output sent to out.txt, so the screen
-// shows the form alone and the test sees what reached standard output.
-std::string ConfigureCommand() {
-  return "'" + VorlaneBinary() + "' configure > out.txt; echo \"[exit $?]\"; sleep 600";
-}
-
 TEST(Configure, AnsweredOnARealTerminal) {
   if (!process::LookPath("tmux").ok()) GTEST_SKIP() << "tmux is not installed";
 
   {  // An existing file: Down arrow to "Cancelar", Enter.
     TempProject p;
     p.Write("vorlane.yaml", "rules: {}\n");
-    Tmux t(p, ConfigureCommand());
+    TmuxSession t(p, VorlaneOnTerminal({"configure"}));
     ASSERT_TRUE(t.WaitFor("vorlane.yaml já existe. O que deseja fazer?"));
     ASSERT_TRUE(t.WaitFor("Recriar do zero"));
     t.Keys({"Down", "Enter"});
@@ -102,7 +48,7 @@ TEST(Configure, AnsweredOnARealTerminal) {
   }
 
   TempProject p;
-  Tmux t(p, ConfigureCommand());
+  TmuxSession t(p, VorlaneOnTerminal({"configure"}));
   ASSERT_TRUE(t.WaitFor("Diretórios de ADR (separados por vírgula)"));
   ASSERT_TRUE(t.WaitFor("Limite de itens WIP simultâneos"));
   t.Keys({"C-u"});

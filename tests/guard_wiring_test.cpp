@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "harness.h"
 #include "integrations/sha256.h"
+#include "rules_findings.h"
 #include "validator/guard_forms.h"
 
 namespace vorlane::testing {
@@ -28,23 +29,6 @@ const std::set<std::string>& GuardRules() {
       "credential_guard_mode_downgrade",   "vorlane_binary_in_project_root",
       "thirdparty_artifact_has_provenance"};
   return rules;
-}
-
-/// "V <rule>: <message>" for violations and "W <rule>: <message>" for
-/// warnings of the guard rules, in the order validate reports them.
-std::vector<std::string> GuardFindings(const RunResult& r) {
-  std::vector<std::string> out;
-  nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, /*allow_exceptions=*/false);
-  EXPECT_FALSE(doc.is_discarded()) << r.out << r.err;
-  if (doc.is_discarded()) return out;
-  for (const auto& [list, mark] : {std::pair{"violations", "V "}, std::pair{"warnings", "W "}}) {
-    if (!doc.contains(list) || !doc[list].is_array()) continue;
-    for (const auto& item : doc[list]) {
-      std::string rule = item.value("rule", "");
-      if (GuardRules().count(rule)) out.push_back(mark + rule + ": " + item.value("message", ""));
-    }
-  }
-  return out;
 }
 
 void WriteFile(const std::string& path, const std::string& content, mode_t mode = 0644) {
@@ -92,7 +76,7 @@ class GuardWiring : public ::testing::Test {
                  {.env = {{"PATH", path_list.empty() ? bin + ":/usr/bin:/bin" : path_list}}});
   }
   std::vector<std::string> Findings(const std::string& path_list = "") {
-    return GuardFindings(Validate(path_list));
+    return RuleFindings(Validate(path_list), GuardRules());
   }
   int HelpCalls() const {
     std::ifstream in(p.root() + "/calls");
@@ -434,8 +418,9 @@ TEST_F(GuardWiring, CredentialModeDowngrade) {
   // The rule reads the repository of the working directory, not a GIT_DIR
   // from the environment.
   p.Write("vorlane.yaml", committed);
-  EXPECT_EQ(GuardFindings(p.Run({"validate", "--json"}, {.env = {{"PATH", bin + ":/usr/bin:/bin"},
-                                                                 {"GIT_DIR", "/nonexistent"}}})),
+  EXPECT_EQ(RuleFindings(p.Run({"validate", "--json"}, {.env = {{"PATH", bin + ":/usr/bin:/bin"},
+                                                                {"GIT_DIR", "/nonexistent"}}}),
+                         GuardRules()),
             std::vector<std::string>{});
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,15 @@
 namespace vorlane::testing {
 
 std::string VorlaneBinary() { return VORLANE_BINARY; }
+
+std::string DateFromToday(int days) {
+  time_t t = time(nullptr) + static_cast<time_t>(days) * 86400;
+  struct tm tm {};
+  gmtime_r(&t, &tm);
+  char buf[16];
+  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
 
 TempProject::TempProject() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-e2e-XXXXXX").string();
@@ -86,6 +96,11 @@ std::string TempProject::Git(const std::vector<std::string>& args) const {
   RunResult r = Exec(argv);
   EXPECT_EQ(r.status, 0) << "git failed: " << r.err;
   return r.out;
+}
+
+void TempProject::CommitAll(const std::string& message) const {
+  Git({"add", "-A"});
+  Git({"commit", "-q", "--allow-empty", "-m", message});
 }
 
 void TempProject::GitInit() const {

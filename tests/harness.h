@@ -51,6 +51,8 @@ class TempProject {
   void GitInit() const;
   /// Runs git in the project; fails the test on a non-zero exit.
   std::string Git(const std::vector<std::string>& args) const;
+  /// Stages everything and commits it (an empty commit when nothing changed).
+  void CommitAll(const std::string& message) const;
 
  private:
   std::string root_, home_, dir_;
@@ -58,5 +60,12 @@ class TempProject {
 
 /// The path of the built binary under test.
 std::string VorlaneBinary();
+
+/// The date `days` from today in UTC (the time zone of every run), as
+/// YYYY-MM-DD.
+std::string DateFromToday(int days);
+
+/// Today's date in UTC, as the runs see it.
+inline std::string Today() { return DateFromToday(0); }
 
 }  // namespace vorlane::testing

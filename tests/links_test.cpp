@@ -2,7 +2,6 @@
 // created, never overwritten when they name another document, repaired,
 // and kept in step when either document moves.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <string>
 
@@ -10,16 +9,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 TEST(Links, FollowTheRoadmapThroughItsMoves) {
   TempProject p;

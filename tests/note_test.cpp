@@ -1,6 +1,5 @@
 // `vorlane note new` end to end: the note, the vault index, the refusals.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -9,16 +8,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 constexpr const char* kFallbackIndex =
     "# Vault de Conhecimento\n\n"

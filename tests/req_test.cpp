@@ -1,6 +1,5 @@
 // `vorlane req new`, `req list` and `req move` end to end.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -9,16 +8,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 std::string NewREQ(const std::string& title, const std::string& date, const std::string& roadmap) {
   return "---\nstatus: Open\ndate: " + date + "\nauthor: \"\"\nadr: \"\"\nroadmap: \"" + roadmap +

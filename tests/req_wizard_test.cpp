@@ -1,6 +1,5 @@
 // `vorlane req new` on a real terminal: the REQ wizard in tmux.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <string>
 
@@ -10,16 +9,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 TEST(ReqWizard, OnARealTerminal) {
   if (!process::LookPath("tmux").ok()) GTEST_SKIP() << "tmux is not installed";

@@ -1,7 +1,6 @@
 // `vorlane roadmap move` end to end: the move, the status rewrite, the
 // transition log, the REQs kept in step and the refusal of an unready done.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -10,16 +9,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 constexpr const char* kName = "ROADMAP-2026-05-02-login.md";
 

@@ -1,7 +1,6 @@
 // `vorlane roadmap new` end to end: blank and derived roadmaps, the refusals
 // for a roadmap of the same name, agent namespaces and the REQ picker.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -12,16 +11,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-// Today in UTC, the time zone every run of the harness gets.
-std::string Today() {
-  time_t now = time(nullptr);
-  struct tm tm {};
-  gmtime_r(&now, &tm);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 std::string Head(const std::string& title, const std::string& date, const std::string& req,
                  const std::string& squad) {

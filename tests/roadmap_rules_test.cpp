@@ -5,32 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "rules_findings.h"
 
 namespace vorlane::testing {
 namespace {
-
-/// "V <rule>: <message>" for violations and "W <rule>: <message>" for
-/// warnings of the roadmap_* rules, in the order validate reports them.
-std::vector<std::string> RoadmapFindings(const RunResult& r) {
-  std::vector<std::string> out;
-  nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, /*allow_exceptions=*/false);
-  EXPECT_FALSE(doc.is_discarded()) << r.out << r.err;
-  if (doc.is_discarded()) return out;
-  for (const auto& [list, mark] : {std::pair{"violations", "V "}, std::pair{"warnings", "W "}}) {
-    if (!doc.contains(list) || !doc[list].is_array()) continue;
-    for (const auto& item : doc[list]) {
-      std::string rule = item.value("rule", "");
-      if (rule.rfind("roadmap_", 0) == 0)
-        out.push_back(mark + rule + ": " + item.value("message", ""));
-    }
-  }
-  return out;
-}
 
 /// A roadmap: frontmatter (with `date` when given), an optional Wave 0 with
 /// the given bash gate lines, and one wave of MLs with the given statuses.
@@ -52,7 +34,11 @@ class RoadmapRules : public ::testing::Test {
     p.GitInit();
     p.Write("docs/adr/.keep", "");
   }
-  std::vector<std::string> Findings() { return RoadmapFindings(p.Run({"validate", "--json"})); }
+  /// The findings of the roadmap_* rules.
+  std::vector<std::string> Findings() {
+    return RuleFindings(p.Run({"validate", "--json"}),
+                        [](const std::string& rule) { return rule.starts_with("roadmap_"); });
+  }
   TempProject p;
 };
 

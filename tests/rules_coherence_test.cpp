@@ -8,17 +8,10 @@
 namespace vorlane::testing {
 namespace {
 
-struct Case {
-  const char* name;
-  Files files;
-  std::string yaml;
-  std::vector<std::string> want;
-};
-
 const std::set<std::string> kRules = {"", "folder_status", "filename_uniqueness", "note_orphan"};
 
 TEST(CoherenceRules, FindingsPerCheck) {
-  const std::vector<Case> cases = {
+  const std::vector<RuleCase> cases = {
       {"ADRs and REQs open with ---, whatever the rule severities",
        {{"docs/adr/ADR-1.md", "---\nstatus: Accepted\n---\n"},
         {"docs/adr/ADR-2.md", "\n---\nstatus: Accepted\n---\n"},
@@ -85,10 +78,9 @@ TEST(CoherenceRules, FindingsPerCheck) {
        {"W note_orphan: note_orphan: could not inspect \"vault/notes/index.md\": not a regular "
         "file"}},
   };
-  for (const Case& c : cases) {
+  for (const RuleCase& c : cases) {
     TempProject p;
-    WriteFiles(p, c.files);
-    if (!c.yaml.empty()) p.Write("vorlane.yaml", c.yaml);
+    WriteProject(p, c.files, c.yaml);
     EXPECT_EQ(RuleFindings(p, kRules), c.want) << c.name;
   }
 }

@@ -185,8 +185,7 @@ TEST(TraceRules, FindingsPerRule) {
   };
   for (const Case& c : cases) {
     TempProject p;
-    WriteFiles(p, c.files);
-    if (!c.yaml.empty()) p.Write("vorlane.yaml", c.yaml);
+    WriteProject(p, c.files, c.yaml);
     // An ADR folder outside the project, read only where adr_dirs names it.
     std::filesystem::create_directories(p.home() + "/shared-adr");
     std::ofstream(p.home() + "/shared-adr/ADR-900-far.md") << "---\nstatus: Accepted\n---\n";

@@ -25,17 +25,10 @@ std::string Doc(const std::string& status, const std::string& issue,
   return doc + extra + "---\n# Doc\n";
 }
 
-struct Case {
-  const char* name;
-  Files files;
-  std::string yaml;
-  std::vector<std::string> want;
-};
-
 const char kField[] = "trace_id_field: issue\n";
 
 TEST(TraceIdRules, FindingsPerRule) {
-  const std::vector<Case> cases = {
+  const std::vector<RuleCase> cases = {
       {"unset: nothing, whatever the documents hold",
        {{"docs/req/done/REQ-a.md", Doc("Done", "PRJ-1")},
         {"docs/roadmaps/wip/R-a.md", Doc("WIP", "PRJ-1")}},
@@ -111,11 +104,10 @@ TEST(TraceIdRules, FindingsPerRule) {
        {"V traceid_orphan_roadmap: traceid_orphan_roadmap: roadmap \"R-b.md\" has "
         "issue=\"PRJ-4\" but no REQ with same id"}},
   };
-  for (const Case& c : cases) {
+  for (const RuleCase& c : cases) {
     TempProject p;
     p.Write("docs/adr/.keep", "");
-    WriteFiles(p, c.files);
-    if (!c.yaml.empty()) p.Write("vorlane.yaml", c.yaml);
+    WriteProject(p, c.files, c.yaml);
     EXPECT_EQ(RuleFindings(p, kRules), c.want) << c.name;
   }
 }

@@ -10,19 +10,11 @@
 namespace vorlane::testing {
 namespace {
 
-struct Case {
-  const char* name;
-  Files files;
-  std::string yaml;
-  std::vector<std::string> want;
-};
-
-void runCases(const std::vector<Case>& cases, const std::set<std::string>& rules) {
-  for (const Case& c : cases) {
+void runCases(const std::vector<RuleCase>& cases, const std::set<std::string>& rules) {
+  for (const RuleCase& c : cases) {
     TempProject p;
     p.Write("docs/adr/.keep", "");
-    WriteFiles(p, c.files);
-    if (!c.yaml.empty()) p.Write("vorlane.yaml", c.yaml);
+    WriteProject(p, c.files, c.yaml);
     RunResult r = p.Run({"validate", "--json"});
     EXPECT_EQ(RuleFindings(r, rules), c.want) << c.name;
     EXPECT_EQ(r.err.find("Error"), std::string::npos) << c.name << r.err;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -52,24 +51,9 @@ std::string addBareOrigin(const TempProject& p) {
   return bare;
 }
 
-void commitAll(const TempProject& p, const std::string& message) {
-  p.Git({"add", "-A"});
-  p.Git({"commit", "-q", "--allow-empty", "-m", message});
-}
-
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
-}
-
-// The date `days` from today (UTC) as YYYY-MM-DD.
-std::string dateFromToday(int days) {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(days) * 86400;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
 }
 
 TEST(Validate, WithoutAnAnchorTheWorkingFileDecides) {
@@ -171,10 +155,10 @@ TEST(Validate, AnchorReadsTheDefaultBranch) {
     makeGovernedDirs(p);
     addBareOrigin(p);
     p.Write("README.md", "x\n");
-    commitAll(p, "without config");
+    p.CommitAll("without config");
     std::string without = trimmed(p.Git({"rev-parse", "HEAD"}));
     p.Write("vorlane.yaml", "rules:\n  wip_has_req: off\n");
-    commitAll(p, "with config");
+    p.CommitAll("with config");
     std::string with = trimmed(p.Git({"rev-parse", "HEAD"}));
     for (const std::string& b : c.withConfig) p.Git({"push", "-q", "origin", with + ":refs/heads/" + b});
     for (const std::string& b : c.withoutConfig)
@@ -220,7 +204,7 @@ TEST(Validate, ScopeRedirects) {
   p.Write("vorlane.yaml", "adr_dirs:\n  - docs/adr\n  - docs/adr-old\n");
   for (int i = 1; i <= 7; ++i) p.Write("docs/req/REQ-2026-01-0" + std::to_string(i) + "-x.md", "");
   p.Write("docs/adr-old/ADR-0001-old.md", "");
-  commitAll(p, "governed");
+  p.CommitAll("governed");
   p.Git({"push", "-q", "origin", "main"});
   std::filesystem::remove_all(p.Path("docs/req"));
   std::filesystem::remove_all(p.Path("docs/adr-old"));
@@ -404,7 +388,7 @@ TEST(Validate, LenientModeDemotesViolations) {
   p.GitInit();
   makeGovernedDirs(p);
   addBareOrigin(p);
-  const std::string until = dateFromToday(30);
+  const std::string until = DateFromToday(30);
   p.Write("vorlane.yaml", "governance_mode: lenient\nlenient_until: " + until +
                               "\nrules:\n  wip_has_req: off\n");
   RunResult text = p.Run({"validate"});
@@ -423,8 +407,8 @@ TEST(Validate, LenientModeDemotesViolations) {
 
   // Past, too far ahead, or not exactly "lenient": strict, without a word.
   for (std::string config :
-       {"governance_mode: lenient\nlenient_until: " + dateFromToday(-1) + "\n",
-        "governance_mode: lenient\nlenient_until: " + dateFromToday(800) + "\n",
+       {"governance_mode: lenient\nlenient_until: " + DateFromToday(-1) + "\n",
+        "governance_mode: lenient\nlenient_until: " + DateFromToday(800) + "\n",
         "governance_mode: Lenient\nlenient_until: " + until + "\n",
         "governance_mode: lenient\nlenient_until: \"" + until + " \"\n"}) {
     p.Write("vorlane.yaml", config + "rules:\n  wip_has_req: off\n");

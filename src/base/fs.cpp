@@ -52,7 +52,8 @@ ErrorKind KindOf(int errnum) {
   }
 }
 
-// Writes all of `data` to `fd`, retrying after interruptions.
+}  // namespace
+
 int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
@@ -64,8 +65,6 @@ int WriteAll(int fd, std::string_view data) {
   }
   return 0;
 }
-
-}  // namespace
 
 bool FileInfo::is_dir() const { return S_ISDIR(mode); }
 bool FileInfo::is_regular() const { return S_ISREG(mode); }
@@ -121,7 +120,25 @@ Result<std::string> ReadFile(const std::string& p) {
   return data;
 }
 
-Result<std::vector<FileInfo>> ReadDir(const std::string& dir) {
+namespace {
+
+/// The st_mode type bits for a directory entry type; 0 when unknown.
+uint32_t ModeOfDirentType(unsigned char type) {
+  switch (type) {
+    case DT_REG: return S_IFREG;
+    case DT_DIR: return S_IFDIR;
+    case DT_LNK: return S_IFLNK;
+    case DT_FIFO: return S_IFIFO;
+    case DT_SOCK: return S_IFSOCK;
+    case DT_CHR: return S_IFCHR;
+    case DT_BLK: return S_IFBLK;
+    default: return 0;
+  }
+}
+
+/// ReadDir; with `types_only`, entries after the first one examined take
+/// their type from the listing when it gives one.
+Result<std::vector<FileInfo>> ReadDirEntries(const std::string& dir, bool types_only) {
   int fd;
   do {
     fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -146,12 +163,25 @@ Result<std::vector<FileInfo>> ReadDir(const std::string& dir) {
       break;
     }
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    // Once one entry could be examined, the folder lets every entry be: the
+    // listing's own type then stands in for lstat.
+    if (types_only && !entries.empty()) {
+      if (uint32_t mode = ModeOfDirentType(e->d_type); mode != 0) {
+        FileInfo fi;
+        fi.name = e->d_name;
+        fi.mode = mode;
+        entries.push_back(std::move(fi));
+        continue;
+      }
+    }
     struct stat st;
     if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;  // removed while we were reading
       int err = errno;
+      // The entry lives in the stream's buffer: name it before closing.
+      Error failure = ErrnoError("lstat", path::Join(dir, e->d_name), err);
       ::closedir(d);
-      return ErrnoError("lstat", path::Join(dir, e->d_name), err);
+      return failure;
     }
     entries.push_back(FromStat(e->d_name, st));
   }
@@ -159,6 +189,16 @@ Result<std::vector<FileInfo>> ReadDir(const std::string& dir) {
   std::sort(entries.begin(), entries.end(),
             [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
   return entries;
+}
+
+}  // namespace
+
+Result<std::vector<FileInfo>> ReadDir(const std::string& dir) {
+  return ReadDirEntries(dir, /*types_only=*/false);
+}
+
+Result<std::vector<FileInfo>> ReadDirTypes(const std::string& dir) {
+  return ReadDirEntries(dir, /*types_only=*/true);
 }
 
 Status MkdirAll(const std::string& p, mode_t mode) {

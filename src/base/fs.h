@@ -49,6 +49,13 @@ Result<std::string> ReadFile(const std::string& p);
 /// FileInfo comes from lstat.
 Result<std::vector<FileInfo>> ReadDir(const std::string& dir);
 
+/// ReadDir for callers that only need each entry's name and type: the type
+/// comes from the listing itself, so an entry costs no lstat unless the
+/// file system does not report types. Only `name` and the type bits of
+/// `mode` are meant to be read. Fails as ReadDir does, also when the
+/// entries cannot be examined (the first one is always lstat'ed).
+Result<std::vector<FileInfo>> ReadDirTypes(const std::string& dir);
+
 /// Creates `p` and any missing parents; each directory it creates gets
 /// exactly `mode` (chmod after mkdir, so the umask does not decide).
 /// Succeeds when `p` already is a directory.
@@ -67,6 +74,10 @@ Result<std::string> Getwd();
 /// L symbolic link, p named pipe, S socket, D device, Dc character device,
 /// ? irregular) or '-' for a regular file, then rwxrwxrwx with dashes.
 std::string ModeString(uint32_t st_mode);
+
+/// Writes all of `data` to the open descriptor `fd`, writing again after
+/// short writes and interruptions. 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view data);
 
 /// Creates or truncates `p` and writes `data`, setting its mode to exactly
 /// `mode`. No containment check: for callers that already checked `p`.

@@ -7,26 +7,13 @@
 
 #include <filesystem>
 
+#include "base/testutil.h"
+
 namespace vorlane::fs {
 namespace {
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vl-fs-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = std::filesystem::canonical(tmpl).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string operator/(const std::string& rel) const { return dir + "/" + rel; }
-};
-
-// Sets the process umask for the lifetime of the object.
-struct Umask {
-  mode_t old;
-  explicit Umask(mode_t m) : old(::umask(m)) {}
-  ~Umask() { ::umask(old); }
-};
+using testutil::TempDir;
+using testutil::Umask;
 
 TEST(FsModeString, Table) {
   const std::pair<uint32_t, const char*> cases[] = {
@@ -114,6 +101,32 @@ TEST(FsReadDir, SortedByBytesWithLstatInfo) {
   EXPECT_EQ(ReadDir(t / "none").error().message,
             "open " + t / "none" + ": no such file or directory");
   EXPECT_FALSE(ReadDir(t / "a").ok());
+
+  // The listing's own entry types give the same names and types.
+  Result<std::vector<FileInfo>> typed = ReadDirTypes(t.dir);
+  ASSERT_TRUE(typed.ok());
+  ASSERT_EQ(typed->size(), entries->size());
+  for (size_t i = 0; i < typed->size(); ++i) {
+    EXPECT_EQ((*typed)[i].name, (*entries)[i].name);
+    EXPECT_EQ((*typed)[i].mode & S_IFMT, (*entries)[i].mode & S_IFMT) << (*typed)[i].name;
+  }
+  EXPECT_EQ(ReadDirTypes(t / "none").error().message, ReadDir(t / "none").error().message);
+  EXPECT_EQ(ReadDirTypes(t / "a").error().message, ReadDir(t / "a").error().message);
+}
+
+TEST(FsReadDir, EntriesThatCannotBeExaminedFailBothListings) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is never refused";
+  TempDir t;
+  ASSERT_TRUE(MkdirAll(t / "d", 0755).ok());
+  ASSERT_TRUE(WriteFile(t / "d/a", "", 0600).ok());
+  ASSERT_EQ(::chmod((t / "d").c_str(), 0444), 0);  // listable, not searchable
+  Result<std::vector<FileInfo>> full = ReadDir(t / "d");
+  Result<std::vector<FileInfo>> typed = ReadDirTypes(t / "d");
+  ::chmod((t / "d").c_str(), 0755);
+  ASSERT_FALSE(full.ok());
+  ASSERT_FALSE(typed.ok());
+  EXPECT_EQ(typed.error().message, "lstat " + t / "d/a" + ": permission denied");
+  EXPECT_EQ(typed.error().message, full.error().message);
 }
 
 TEST(FsModes, SetExactlyWhateverTheUmask) {

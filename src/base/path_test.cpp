@@ -6,27 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "base/testutil.h"
 
 namespace vorlane::path {
 namespace {
 
-// A fresh directory (links resolved), removed at the end of the test.
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vl-path-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    dir = std::filesystem::canonical(tmpl).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string operator/(const std::string& rel) const { return dir + "/" + rel; }
-  void Touch(const std::string& rel) const {
-    std::filesystem::create_directories(std::filesystem::path(*this / rel).parent_path());
-    std::ofstream(*this / rel) << "x";
-  }
-};
+using testutil::TempDir;
 
 TEST(PathClean, Table) {
   const std::pair<const char*, const char*> cases[] = {
@@ -124,7 +110,7 @@ TEST(PathAbs, JoinsTheWorkingDirectory) {
 
 TEST(PathEvalSymlinks, ResolvesEveryLink) {
   TempDir t;
-  t.Touch("real/sub/file");
+  t.Write("real/sub/file", "x");
   ASSERT_EQ(::symlink("real", (t / "rel").c_str()), 0);             // relative
   ASSERT_EQ(::symlink((t / "real/sub").c_str(), (t / "abs").c_str()), 0);  // absolute
   ASSERT_EQ(::symlink("../rel/sub", (t / "real/up").c_str()), 0);   // chain through ..
@@ -177,7 +163,7 @@ TEST(PathMatch, Table) {
 TEST(PathGlob, SortedPerDirectoryAndLiteralBrackets) {
   TempDir t;
   for (const char* f : {"b/y.md", "a/z.md", "a/x.md", "a/.h.md", "a/x.txt", "[x]/q.md", "x/q.md"})
-    t.Touch(f);
+    t.Write(f, "x");
   Result<std::vector<std::string>> g = Glob(t / "*/*.md");
   ASSERT_TRUE(g.ok());
   EXPECT_EQ(*g, (std::vector<std::string>{t / "[x]/q.md", t / "a/.h.md", t / "a/x.md",
@@ -200,8 +186,8 @@ TEST(PathGlob, SortedPerDirectoryAndLiteralBrackets) {
 
 TEST(PathGlob, RelativePatternGivesRelativeNames) {
   TempDir t;
-  t.Touch("d/one");
-  t.Touch("d/two");
+  t.Write("d/one", "x");
+  t.Write("d/two", "x");
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(::chdir(t.dir.c_str()), 0);

@@ -9,36 +9,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/testutil.h"
+
 namespace vorlane::process {
 namespace {
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vl-proc-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = std::filesystem::canonical(tmpl).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string operator/(const std::string& rel) const { return dir + "/" + rel; }
+using testutil::ScopedEnv;
+
+// A temporary directory that also holds shell scripts.
+struct TempDir : testutil::TempDir {
   std::string Script(const std::string& name, const std::string& body, mode_t mode = 0755) {
     std::string p = *this / name;
     std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
     ::chmod(p.c_str(), mode);
     return p;
-  }
-};
-
-// Sets an environment variable for the lifetime of the object.
-struct ScopedEnv {
-  std::string name;
-  std::optional<std::string> old;
-  ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
-    if (const char* v = std::getenv(name.c_str())) old = v;
-    if (value) ::setenv(name.c_str(), value, 1); else ::unsetenv(name.c_str());
-  }
-  ~ScopedEnv() {
-    if (old) ::setenv(name.c_str(), old->c_str(), 1); else ::unsetenv(name.c_str());
   }
 };
 

@@ -330,7 +330,8 @@ std::vector<std::string_view> FieldsView(std::string_view s) {
   std::vector<std::string_view> fields;
   size_t start = std::string_view::npos;
   for (size_t i = 0; i < s.size();) {
-    Rune r = DecodeRune(s, i);
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    Rune r = b < 0x80 ? Rune{b, 1} : DecodeRune(s, i);
     if (IsSpace(r.value)) {
       if (start != std::string_view::npos) fields.emplace_back(s.substr(start, i - start));
       start = std::string_view::npos;

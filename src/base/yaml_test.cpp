@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "base/testutil.h"
+
 namespace vorlane::yaml {
 namespace {
 
@@ -99,13 +101,7 @@ TEST(YamlParse, AliasesShareTheAnchoredNode) {
 
 TEST(YamlParse, AliasBombStaysSmall) {
   // Ten levels of ten aliases each would expand to 10^10 leaves if copied.
-  std::string doc = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
-  for (int i = 1; i <= 10; ++i) {
-    std::string prev = "*l" + std::to_string(i - 1);
-    doc += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [";
-    for (int j = 0; j < 10; ++j) doc += (j ? ", " : "") + prev;
-    doc += "]\n";
-  }
+  const std::string doc = testutil::AliasBomb("l");
   auto start = std::chrono::steady_clock::now();
   NodePtr root = Root(doc);
   ASSERT_NE(root, nullptr);

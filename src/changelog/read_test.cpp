@@ -8,37 +8,31 @@
 #include <string>
 
 #include "base/fs.h"
+#include "base/testutil.h"
 
 namespace vorlane::changelog {
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vorlane-changelog-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
+using testutil::TempDir;
 
 TEST(ChangelogRead, ReadsMissingAndUnreadable) {
   TempDir d;
-  Result<std::string> missing = Read(d.path);
+  Result<std::string> missing = Read(d.dir);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "CHANGELOG.md not found — nothing to show");
   EXPECT_TRUE(missing.error().Is(ErrorKind::kNotExist));
 
-  ASSERT_TRUE(fs::WriteFile(d.path + "/CHANGELOG.md", "## [1]\r\nx", 0644).ok());
-  Result<std::string> got = Read(d.path);
+  ASSERT_TRUE(fs::WriteFile(d.dir + "/CHANGELOG.md", "## [1]\r\nx", 0644).ok());
+  Result<std::string> got = Read(d.dir);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(*got, "## [1]\r\nx");
 
   // Any other failure passes through unchanged.
-  ASSERT_TRUE(fs::Remove(d.path + "/CHANGELOG.md").ok());
-  ASSERT_EQ(::mkdir((d.path + "/CHANGELOG.md").c_str(), 0755), 0);
-  Result<std::string> dir = Read(d.path);
+  ASSERT_TRUE(fs::Remove(d.dir + "/CHANGELOG.md").ok());
+  ASSERT_EQ(::mkdir((d.dir + "/CHANGELOG.md").c_str(), 0755), 0);
+  Result<std::string> dir = Read(d.dir);
   ASSERT_FALSE(dir.ok());
-  EXPECT_EQ(dir.error().message, "read " + d.path + "/CHANGELOG.md: is a directory");
+  EXPECT_EQ(dir.error().message, "read " + d.dir + "/CHANGELOG.md: is a directory");
 }
 
 }  // namespace

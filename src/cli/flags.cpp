@@ -127,56 +127,46 @@ std::string Flag::TypeName() const {
   return "";
 }
 
-Flag& FlagSet::Add(std::unique_ptr<Flag> flag) {
-  flags_.push_back(std::move(flag));
-  return *flags_.back();
-}
-
-Flag& FlagSet::Bool(const std::string& name, char shorthand, bool value, const std::string& usage) {
-  auto f = std::make_unique<Flag>();
-  f->name = name;
-  f->shorthand = shorthand;
-  f->usage = usage;
-  f->type = FlagType::kBool;
-  f->bool_value = value;
-  f->default_text = value ? "true" : "";
-  return Add(std::move(f));
-}
-
-Flag& FlagSet::String(const std::string& name, char shorthand, const std::string& value,
-                      const std::string& usage) {
-  auto f = std::make_unique<Flag>();
-  f->name = name;
-  f->shorthand = shorthand;
-  f->usage = usage;
-  f->type = FlagType::kString;
-  f->string_value = value;
-  f->default_text = value.empty() ? "" : text::Quote(value);
-  return Add(std::move(f));
-}
-
-Flag& FlagSet::StringList(const std::string& name, char shorthand,
-                          const std::vector<std::string>& value, const std::string& usage) {
-  auto f = std::make_unique<Flag>();
-  f->name = name;
-  f->shorthand = shorthand;
-  f->usage = usage;
-  f->type = FlagType::kStringList;
-  f->list_value = value;
-  f->default_text = value.empty() ? "" : "[" + text::Join(value, ",") + "]";
-  return Add(std::move(f));
-}
-
-Flag& FlagSet::Int(const std::string& name, char shorthand, int64_t value,
+Flag& FlagSet::Add(const std::string& name, char shorthand, FlagType type,
                    const std::string& usage) {
   auto f = std::make_unique<Flag>();
   f->name = name;
   f->shorthand = shorthand;
   f->usage = usage;
-  f->type = FlagType::kInt;
-  f->int_value = value;
-  f->default_text = value == 0 ? "" : std::to_string(value);
-  return Add(std::move(f));
+  f->type = type;
+  flags_.push_back(std::move(f));
+  return *flags_.back();
+}
+
+Flag& FlagSet::Bool(const std::string& name, char shorthand, bool value, const std::string& usage) {
+  Flag& f = Add(name, shorthand, FlagType::kBool, usage);
+  f.bool_value = value;
+  f.default_text = value ? "true" : "";
+  return f;
+}
+
+Flag& FlagSet::String(const std::string& name, char shorthand, const std::string& value,
+                      const std::string& usage) {
+  Flag& f = Add(name, shorthand, FlagType::kString, usage);
+  f.string_value = value;
+  f.default_text = value.empty() ? "" : text::Quote(value);
+  return f;
+}
+
+Flag& FlagSet::StringList(const std::string& name, char shorthand,
+                          const std::vector<std::string>& value, const std::string& usage) {
+  Flag& f = Add(name, shorthand, FlagType::kStringList, usage);
+  f.list_value = value;
+  f.default_text = value.empty() ? "" : "[" + text::Join(value, ",") + "]";
+  return f;
+}
+
+Flag& FlagSet::Int(const std::string& name, char shorthand, int64_t value,
+                   const std::string& usage) {
+  Flag& f = Add(name, shorthand, FlagType::kInt, usage);
+  f.int_value = value;
+  f.default_text = value == 0 ? "" : std::to_string(value);
+  return f;
 }
 
 Flag* FlagSet::Lookup(const std::string& name) const {

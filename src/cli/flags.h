@@ -48,7 +48,8 @@ class FlagSet {
   bool empty() const { return flags_.empty(); }
 
  private:
-  Flag& Add(std::unique_ptr<Flag> flag);
+  /// Appends a flag of `type` with no value yet.
+  Flag& Add(const std::string& name, char shorthand, FlagType type, const std::string& usage);
   std::vector<std::unique_ptr<Flag>> flags_;
 };
 

@@ -1,36 +1,26 @@
 #include "config/agent_models.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
+
+#include "base/testutil.h"
 
 namespace vorlane::config {
 namespace {
 
 // A home and a project directory, each with an optional vorlane.yaml.
-class Dirs {
- public:
+struct Dirs : testutil::TempDir {
   Dirs() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-models-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
     std::filesystem::create_directories(home() + "/.vorlane");
     std::filesystem::create_directories(project());
   }
-  ~Dirs() { std::filesystem::remove_all(root_); }
-  std::string home() const { return root_ + "/home"; }
-  std::string project() const { return root_ + "/project"; }
-  void Global(const std::string& text) const { Put(home() + "/.vorlane/vorlane.yaml", text); }
-  void Project(const std::string& text) const { Put(project() + "/vorlane.yaml", text); }
-
- private:
-  static void Put(const std::string& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-  }
-  std::string root_;
+  std::string home() const { return *this / "home"; }
+  std::string project() const { return *this / "project"; }
+  void Global(const std::string& text) const { Write("home/.vorlane/vorlane.yaml", text); }
+  void Project(const std::string& text) const { Write("project/vorlane.yaml", text); }
 };
 
 using Models = std::map<std::string, std::string>;

@@ -6,36 +6,21 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/testutil.h"
 #include "config/parse.h"
 
 namespace vorlane::config {
 namespace {
 
-// A fresh directory with its links resolved (the guard wants a real root).
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-agents-XXXXXX").string();
-    path_ = std::filesystem::canonical(mkdtemp(tmpl.data())).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string file() const { return path_ + "/vorlane.yaml"; }
-  void Write(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
-  std::string Read() const {
-    std::ifstream f(file(), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-
- private:
-  std::string path_;
+// A project directory (links resolved: the guard wants a real root) and its
+// vorlane.yaml.
+struct TempDir : testutil::TempDir {
+  std::string file() const { return *this / "vorlane.yaml"; }
+  void Write(const std::string& text) const { testutil::TempDir::Write("vorlane.yaml", text); }
+  std::string Read() const { return testutil::TempDir::Read("vorlane.yaml"); }
 };
 
 using Strings = std::vector<std::string>;
@@ -76,7 +61,7 @@ TEST(AppendAgentToConfig, EditsTheAgentsListInPlace) {
   for (const Case& c : cases) {
     TempDir d;
     d.Write(c.before);
-    Status s = AppendAgentToConfig(d.path(), d.file(), "hermes");
+    Status s = AppendAgentToConfig(d.dir, d.file(), "hermes");
     ASSERT_TRUE(s.ok()) << c.name << ": " << s.error().message;
     const std::string want = c.after.empty() ? c.before : c.after;
     EXPECT_EQ(d.Read(), want) << c.name;
@@ -91,13 +76,13 @@ TEST(AppendAgentToConfig, EditsTheAgentsListInPlace) {
 TEST(AppendAgentToConfig, RefusalsAndMissingFile) {
   TempDir d;
   // No file: nothing to register in, nothing created.
-  EXPECT_TRUE(AppendAgentToConfig(d.path(), d.file(), "hermes").ok());
+  EXPECT_TRUE(AppendAgentToConfig(d.dir, d.file(), "hermes").ok());
   EXPECT_FALSE(std::filesystem::exists(d.file()));
 
   // Flow form: refused, untouched.
   const std::string flow = "roadmap_namespacing: by_agent\nagents: [apolo]\n";
   d.Write(flow);
-  Status s = AppendAgentToConfig(d.path(), d.file(), "her\"mes");
+  Status s = AppendAgentToConfig(d.dir, d.file(), "her\"mes");
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().message, "vorlane.yaml has agents: in inline-flow format; edit " + d.file() +
                                    " manually to add \"her\\\"mes\"");
@@ -118,7 +103,7 @@ TEST(AppendAgentToConfig, RefusalsAndMissingFile) {
   elsewhere.Write(plain);
   std::filesystem::remove(d.file());
   std::filesystem::create_symlink(elsewhere.file(), d.file());
-  s = AppendAgentToConfig(d.path(), d.file(), "hermes");
+  s = AppendAgentToConfig(d.dir, d.file(), "hermes");
   ASSERT_FALSE(s.ok());
   EXPECT_TRUE(s.error().Is(ErrorKind::kRefused));
   EXPECT_EQ(elsewhere.Read(), plain);
@@ -130,7 +115,7 @@ TEST(AppendAgentToConfig, TextualEditKeepsModeAndQuotesOddNames) {
   // new item is indented by two blanks.
   d.Write("agents:\n\t- apolo\n");
   ::chmod(d.file().c_str(), 0600);
-  ASSERT_TRUE(appendAgentTextual(d.path(), d.file(), "agents:\n\t- apolo\n", "hermes").ok());
+  ASSERT_TRUE(appendAgentTextual(d.dir, d.file(), "agents:\n\t- apolo\n", "hermes").ok());
   EXPECT_EQ(d.Read(), "agents:\n\t- apolo\n  - hermes\n");
   struct stat st;
   ASSERT_EQ(::stat(d.file().c_str(), &st), 0);
@@ -138,13 +123,13 @@ TEST(AppendAgentToConfig, TextualEditKeepsModeAndQuotesOddNames) {
 
   const std::string before = "roadmap_namespacing: by_agent\nagents:\n  - apolo\n";
   d.Write(before);
-  ASSERT_TRUE(AppendAgentToConfig(d.path(), d.file(), "odd: name #1").ok());
+  ASSERT_TRUE(AppendAgentToConfig(d.dir, d.file(), "odd: name #1").ok());
   EXPECT_EQ(d.Read(), before + "  - \"odd: name #1\"\n");
   auto cfg = ParseConfig(d.Read());
   ASSERT_TRUE(cfg.ok());
   EXPECT_EQ(cfg->Agents, (Strings{"apolo", "odd: name #1"}));
   // Listed now, so a second registration changes nothing.
-  ASSERT_TRUE(AppendAgentToConfig(d.path(), d.file(), "odd: name #1").ok());
+  ASSERT_TRUE(AppendAgentToConfig(d.dir, d.file(), "odd: name #1").ok());
   EXPECT_EQ(d.Read(), before + "  - \"odd: name #1\"\n");
 }
 

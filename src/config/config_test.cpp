@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/testutil.h"
+
 // Load keeps one record per process, so each case runs in a fresh process
 // (a death test re-executing this binary) whose exit status reports back.
 namespace vorlane::config {
@@ -70,12 +72,7 @@ TEST_F(ConfigLoadTest, MalformedFileEndsTheProcess) {
 }
 
 TEST_F(ConfigLoadTest, AliasBombIsMalformed) {
-  std::string bomb = "a0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
-  for (int i = 1; i <= 10; ++i) {
-    bomb += "a" + std::to_string(i) + ": &l" + std::to_string(i) + " [";
-    for (int j = 0; j < 10; ++j) bomb += (j ? ", *l" : "*l") + std::to_string(i - 1);
-    bomb += "]\n";
-  }
+  const std::string bomb = testutil::AliasBomb("a");
   EXPECT_EXIT(
       {
         EnterProject(bomb.c_str());

@@ -8,32 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "base/testutil.h"
+
 namespace vorlane::config {
 namespace {
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testutil::AliasBomb;
+using testutil::ScopedEnv;
 
 std::string List(const std::vector<std::string>& v) {
   std::string out = "[";
@@ -47,16 +28,6 @@ std::string Map(const std::map<std::string, std::string>& m) {
   return out + "}";
 }
 
-// Ten levels of ten aliases each: 10^10 leaves once expanded.
-std::string AliasBomb(const std::string& key_prefix) {
-  std::string doc = key_prefix + "0: &l0 [lol, lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
-  for (int i = 1; i <= 10; ++i) {
-    doc += key_prefix + std::to_string(i) + ": &l" + std::to_string(i) + " [";
-    for (int j = 0; j < 10; ++j) doc += (j ? ", *l" : "*l") + std::to_string(i - 1);
-    doc += "]\n";
-  }
-  return doc;
-}
 
 ProjectConfig MustParse(const std::string& text) {
   auto r = ParseConfig(text);

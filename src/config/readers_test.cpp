@@ -2,65 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
+#include "base/testutil.h"
 #include "config/expand_path.h"
 
 namespace vorlane::config {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
+using testutil::ScopedEnv;
+using testutil::TempDir;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// A fresh directory, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-config-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << text;
-  }
-
- private:
-  std::string path_;
-};
-
+// An alias bomb followed by settings a tolerant reader must not take from it.
 std::string AliasBomb() {
-  std::string doc = "l0: &l0 [lol, lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
-  for (int i = 1; i <= 10; ++i) {
-    doc += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [";
-    for (int j = 0; j < 10; ++j) doc += (j ? ", *l" : "*l") + std::to_string(i - 1);
-    doc += "]\n";
-  }
-  return doc + "roadmap_namespacing: per-agent\nreq_dir: bombed\nrules: {stale_wip: off}\n";
+  return testutil::AliasBomb("l") +
+         "roadmap_namespacing: per-agent\nreq_dir: bombed\nrules: {stale_wip: off}\n";
 }
 
 TEST(ConfigReaders, ParseDirsFromContent) {
@@ -98,7 +55,7 @@ TEST(ConfigReaders, ParseRulesFromContentHasOnlyDeclaredRules) {
 
 TEST(ConfigReaders, ReadNamespacingConfig) {
   TempDir missing;
-  NamespacingConfig none = ReadNamespacingConfig(missing.path());
+  NamespacingConfig none = ReadNamespacingConfig(missing.dir);
   EXPECT_EQ(none.Namespacing, "flat");
   EXPECT_TRUE(none.Agents.empty());
 
@@ -116,24 +73,24 @@ TEST(ConfigReaders, ReadNamespacingConfig) {
   for (const Case& c : cases) {
     TempDir root;
     root.Write("vorlane.yaml", c.text);
-    NamespacingConfig n = ReadNamespacingConfig(root.path());
+    NamespacingConfig n = ReadNamespacingConfig(root.dir);
     EXPECT_EQ(n.Namespacing, c.namespacing) << c.text;
     EXPECT_EQ(n.Agents.size(), c.agents) << c.text;
   }
 
   // A directory in place of the file cannot be read.
   TempDir dir;
-  std::filesystem::create_directory(dir.path() + "/vorlane.yaml");
-  EXPECT_EQ(ReadNamespacingConfig(dir.path()).Namespacing, "flat");
+  std::filesystem::create_directory(dir.dir + "/vorlane.yaml");
+  EXPECT_EQ(ReadNamespacingConfig(dir.dir).Namespacing, "flat");
 }
 
 TEST(ConfigReaders, ReadAgentConventions) {
   TempDir root;
-  EXPECT_EQ(ReadAgentConventions(root.path()), "");
+  EXPECT_EQ(ReadAgentConventions(root.dir), "");
   root.Write("vorlane.yaml", "roadmap_namespacing: flat\n");
-  EXPECT_EQ(ReadAgentConventions(root.path()), "");
+  EXPECT_EQ(ReadAgentConventions(root.dir), "");
   root.Write("vorlane.yaml", "agent_conventions: AGENTS.md\n");
-  EXPECT_EQ(ReadAgentConventions(root.path()), "AGENTS.md");
+  EXPECT_EQ(ReadAgentConventions(root.dir), "AGENTS.md");
 }
 
 TEST(ConfigExpandPath, TildeForms) {

@@ -48,17 +48,6 @@ void OnSignal(int sig) {
   ::raise(sig);
 }
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a terminal that cannot be drawn on: the keys still decide
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 Result<std::string> ReadSome(int fd, int timeout_ms) {
   for (;;) {
     struct pollfd p = {fd, POLLIN, 0};
@@ -123,7 +112,8 @@ Status WithTerminal(const std::function<Status(Terminal&)>& body) {
     g_active = 1;
     Terminal term;
     term.read = [in_fd](int timeout_ms) { return ReadSome(in_fd, timeout_ms); };
-    term.write = [out_fd](std::string_view bytes) { WriteAll(out_fd, bytes); };
+    // A terminal that cannot be drawn on is no error: the keys still decide.
+    term.write = [out_fd](std::string_view bytes) { fs::WriteAll(out_fd, bytes); };
     term.size = [out_fd, in_fd] { return Size(out_fd, in_fd); };
     result = body(term);
     g_active = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Test fixture of the document writers: a fresh project directory that is
 // the working directory (and the project root) while a test runs, and a
-// clock fixed at a known local date.
+// clock fixed at a known local date; and a reader of the documents' frontmatter.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -15,10 +15,22 @@
 #include <string>
 
 #include "base/fs.h"
+#include "base/yaml.h"
 #include "generators/names.h"
 #include "generators/project_root.h"
 
 namespace vorlane::generators {
+
+/// The value of `key` in the frontmatter of `doc` as a YAML reader sees it:
+/// "<parse error>" or "<no key>" when there is none.
+inline std::string FrontmatterValueOf(const std::string& doc, const std::string& key) {
+  size_t end = doc.find("\n---", 4);
+  auto s = yaml::Parse(doc.substr(4, end - 3));
+  if (!s.ok() || s->documents.empty()) return "<parse error>";
+  for (const auto& [k, v] : s->documents[0]->pairs)
+    if (k->text == key) return v->text;
+  return "<no key>";
+}
 
 class DocumentDirTest : public ::testing::Test {
  protected:

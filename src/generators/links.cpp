@@ -162,6 +162,32 @@ RefRewrite rewriteRoadmapREQRef(std::string_view text, std::string_view oldBase,
   return rewriteREQRoadmapRefWith(text, same, same, "req", "REQ", true, newValue);
 }
 
+namespace {
+
+/// Rewrites the document `file` (absolute, or relative to the project root)
+/// with `data` after the containment check; true when it was written. With
+/// no project root or a failed write it prints "<skipped>: <cause>" or
+/// "<failed>: <cause>" after the command's prefix; the guard reports a
+/// refused path itself.
+bool rewriteReported(std::string_view file, std::string_view data, const std::string& skipped,
+                     const std::string& failed, std::ostream& err) {
+  Result<std::string> root = projectRoot();
+  if (!root.ok()) {
+    err << kNewPrefix << skipped << ": " << root.error().message << "\n";
+    return false;
+  }
+  const std::string checked = checkedPath(*root, file);
+  if (!pathguard::RejectAndReport(*root, checked).ok()) return false;
+  Status written = rewriteDocument(*root, checked, data);
+  if (!written.ok()) {
+    err << kNewPrefix << failed << ": " << written.error().message << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void linkREQToRoadmap(const std::string& reqPath, const std::string& roadmapPath, std::ostream& out,
                       std::ostream& err) {
   if (reqPath.empty()) return;
@@ -193,19 +219,9 @@ void linkREQToRoadmap(const std::string& reqPath, const std::string& roadmapPath
       [&](std::string_view v) { return reqRoadmapBodyIsFillable(v) || same(v); }, "roadmap",
       "Roadmap", false, roadmapPath);
   if (!rw.changed) return;
-  Result<std::string> root = projectRoot();
-  if (!root.ok()) {
-    err << kNewPrefix << "skipped REQ backlink for " << name << ": " << root.error().message
-        << "\n";
+  if (!rewriteReported(file, rw.text, "skipped REQ backlink for " + name,
+                       "failed to write REQ backlink for " + name, err))
     return;
-  }
-  if (!pathguard::RejectAndReport(*root, file).ok()) return;
-  Status written = rewriteDocument(*root, file, rw.text);
-  if (!written.ok()) {
-    err << kNewPrefix << "failed to write REQ backlink for " << name << ": "
-        << written.error().message << "\n";
-    return;
-  }
   out << "✓ linked " << name << " → " << roadmapPath << "\n";
 }
 
@@ -247,19 +263,9 @@ void reconcileExistingRoadmapLink(const std::string& reqPath, const std::string&
     if (!fillable) return;
     RefRewrite rw = fillRoadmapREQ(*t, forwardSlashes(reqPath));
     if (!rw.changed) return;
-    Result<std::string> root = projectRoot();
-    if (!root.ok()) {
-      err << kNewPrefix << "skipped req: fill for " << b << ": " << root.error().message << "\n";
+    if (!rewriteReported(roadmapPath, rw.text, "skipped req: fill for " + b,
+                         "failed to fill req: in " + b, err))
       return;
-    }
-    const std::string file = checkedPath(*root, roadmapPath);
-    if (!pathguard::RejectAndReport(*root, file).ok()) return;
-    Status written = rewriteDocument(*root, file, rw.text);
-    if (!written.ok()) {
-      err << kNewPrefix << "failed to fill req: in " << b << ": " << written.error().message
-          << "\n";
-      return;
-    }
     out << "✓ linked " << b << " → " << reqPath << "\n";
     return;
   }
@@ -279,19 +285,9 @@ void reconcileExistingRoadmapLink(const std::string& reqPath, const std::string&
     err << kNewPrefix << b << " has empty req: but repair produced no change — edit manually\n";
     return;
   }
-  Result<std::string> root = projectRoot();
-  if (!root.ok()) {
-    err << kNewPrefix << "skipped req: repair for " << b << ": " << root.error().message << "\n";
+  if (!rewriteReported(roadmapPath, rw.text, "skipped req: repair for " + b,
+                       "failed to repair req: in " + b, err))
     return;
-  }
-  const std::string file = checkedPath(*root, roadmapPath);
-  if (!pathguard::RejectAndReport(*root, file).ok()) return;
-  Status written = rewriteDocument(*root, file, rw.text);
-  if (!written.ok()) {
-    err << kNewPrefix << "failed to repair req: in " << b << ": " << written.error().message
-        << "\n";
-    return;
-  }
   out << "✓ repaired req: in " << b << " → " << reqs[0] << "\n";
 }
 

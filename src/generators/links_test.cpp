@@ -4,20 +4,10 @@
 
 #include <string>
 
-#include "base/yaml.h"
+#include "generators/generators_testdir.h"
 
 namespace vorlane::generators {
 namespace {
-
-// The value of `key` in the frontmatter of `doc` as a YAML reader sees it.
-std::string YAMLValue(const std::string& doc, const std::string& key) {
-  size_t end = doc.find("\n---", 4);
-  auto s = yaml::Parse(doc.substr(4, end - 3));
-  if (!s.ok() || s->documents.empty()) return "<parse error>";
-  for (const auto& [k, v] : s->documents[0]->pairs)
-    if (k->text == key) return v->text;
-  return "<no key>";
-}
 
 TEST(LinkValues, FillableAndBases) {
   struct Case {
@@ -117,7 +107,7 @@ TEST(LinkRewrite, LinkingAREQKeepsQuotingAndEscapesYAML) {
     RefRewrite rw =
         rewriteREQRoadmapRefWith(doc, fillOrSame, bodyFillOrSame, "roadmap", "Roadmap", false, odd);
     ASSERT_TRUE(rw.changed) << line;
-    EXPECT_EQ(YAMLValue(rw.text, "roadmap"), odd) << rw.text;
+    EXPECT_EQ(FrontmatterValueOf(rw.text, "roadmap"), odd) << rw.text;
   }
 }
 

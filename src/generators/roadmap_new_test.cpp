@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/text.h"
-#include "base/yaml.h"
 #include "generators/generators_testdir.h"
 #include "roadmapdoc/fences.h"
 #include "roadmapdoc/gates.h"
@@ -15,15 +14,6 @@
 
 namespace vorlane::generators {
 namespace {
-
-std::string FrontmatterValueOf(const std::string& doc, const std::string& key) {
-  size_t end = doc.find("\n---", 4);
-  auto s = yaml::Parse(doc.substr(4, end - 3));
-  if (!s.ok() || s->documents.empty()) return "<parse error>";
-  for (const auto& [k, v] : s->documents[0]->pairs)
-    if (k->text == key) return v->text;
-  return "<no key>";
-}
 
 TEST(RoadmapFromREQ, ParsesTitleADRAndCriteria) {
   REQForRoadmap r = parseREQForRoadmap(

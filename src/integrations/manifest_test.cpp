@@ -5,30 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "base/testutil.h"
 #include "integrations/sha256.h"
 
 namespace vorlane::integrations {
 namespace {
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vl-manifest-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = std::filesystem::canonical(tmpl).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  void Write(const std::string& rel, const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(dir + "/" + rel).parent_path());
-    std::ofstream(dir + "/" + rel, std::ios::binary) << text;
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(dir + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
+using testutil::TempDir;
 
 TEST(Sha256Hex, KnownDigests) {
   EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -7,19 +7,12 @@
 
 #include <filesystem>
 
+#include "base/testutil.h"
+
 namespace vorlane::pathguard {
 namespace {
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vl-guard-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = std::filesystem::canonical(tmpl).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string operator/(const std::string& rel) const { return dir + "/" + rel; }
-};
+using testutil::TempDir;
 
 TEST(PathguardBeneath, Table) {
   const struct { const char* root; const char* p; bool want; } cases[] = {

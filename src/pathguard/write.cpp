@@ -33,18 +33,6 @@ std::string RandomPart() {
   return buf;
 }
 
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
 Error NotRegular(const std::string& target, mode_t m) {
   return MakeError("refusing to write non-regular file " + text::Quote(target) + " (mode " +
                        fs::ModeString(m) + ")",
@@ -71,7 +59,7 @@ Status AtomicWrite(const std::string& target, std::string_view data, mode_t mode
     return e;
   };
   if (::fchmod(fd, mode) != 0) return fail(fs::ErrnoError("chmod", tmp, errno));
-  if (int err = WriteAll(fd, data); err != 0) return fail(fs::ErrnoError("write", tmp, err));
+  if (int err = fs::WriteAll(fd, data); err != 0) return fail(fs::ErrnoError("write", tmp, err));
   if (::fsync(fd) != 0) return fail(fs::ErrnoError("sync", tmp, errno));
   int rc = ::close(fd);
   fd = -1;
@@ -149,15 +137,8 @@ Status WriteInPlace(const std::string& root, const std::string& target, std::str
   if (created && ::fchmod(fd, mode) != 0) return fail(fs::ErrnoError("chmod", target, errno));
   // One write call first: with O_APPEND a line then lands whole even when
   // other processes append to the same file.
-  std::string_view rest = data;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(fs::ErrnoError("write", target, errno));
-    }
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
+  if (int err = fs::WriteAll(fd, data); err != 0)
+    return fail(fs::ErrnoError("write", target, err));
   if (::close(fd) != 0) return fs::ErrnoError("close", target, errno);
   return Status::Ok();
 }

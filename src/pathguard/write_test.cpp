@@ -10,26 +10,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <algorithm>
+
+#include "base/testutil.h"
 
 namespace vorlane::pathguard {
 namespace {
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vl-write-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = std::filesystem::canonical(tmpl).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string operator/(const std::string& rel) const { return dir + "/" + rel; }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(*this / rel);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+using testutil::Umask;
+
+// A temporary directory whose folders can be listed.
+struct TempDir : testutil::TempDir {
   // Names in the directory `rel`, sorted.
   std::vector<std::string> List(const std::string& rel = "") const {
     std::vector<std::string> names;
@@ -38,12 +29,6 @@ struct TempDir {
     std::sort(names.begin(), names.end());
     return names;
   }
-};
-
-struct Umask {
-  mode_t old;
-  explicit Umask(mode_t m) : old(::umask(m)) {}
-  ~Umask() { ::umask(old); }
 };
 
 mode_t ModeOf(const std::string& p) {

@@ -18,9 +18,20 @@ FenceMarker MarkerOfTrimmed(std::string_view trimmed) {
   return {true, ch, run};
 }
 
+/// False when the first byte of `line` shows that no fence marker can
+/// follow the white space trimmed off it: an ASCII byte that is neither
+/// white space nor a fence character. Most lines end their scan here.
+bool MayHoldMarker(std::string_view line) {
+  if (line.empty()) return false;
+  const unsigned char b = static_cast<unsigned char>(line[0]);
+  if (b >= 0x80) return true;  // perhaps Unicode white space
+  return b == '`' || b == '~' || b == ' ' || (b >= '\t' && b <= '\r');
+}
+
 /// True when `line` closes a fence opened with `ch` repeated `run` times:
 /// a run of that character at least as long, and nothing else.
 bool ClosesFence(std::string_view line, char ch, int run) {
+  if (!MayHoldMarker(line)) return false;
   std::string_view trimmed = text::TrimSpaceView(line);
   FenceMarker m = MarkerOfTrimmed(trimmed);
   return m.found && m.ch == ch && m.run >= run && trimmed.size() == static_cast<size_t>(m.run);
@@ -69,6 +80,7 @@ FenceCheck CheckOf(int line) {
 }  // namespace
 
 FenceMarker DetectFenceMarker(std::string_view line) {
+  if (!MayHoldMarker(line)) return {};
   return MarkerOfTrimmed(text::TrimSpaceView(line));
 }
 

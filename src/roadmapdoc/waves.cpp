@@ -26,7 +26,8 @@ ParsedWaves ParseWaves(const Lines& lines, const LineMask& mask) {
   const int n = static_cast<int>(lines.size());
   auto masked = [&](int i) { return static_cast<size_t>(i) < mask.size() && mask[i]; };
   for (int i = 0; i < n; ++i) {
-    if (masked(i)) continue;
+    // The heading pattern begins with this text: other lines need no search.
+    if (masked(i) || !StartsWith(lines[i], "## Wave ")) continue;
     std::string_view label;
     if (!SearchLine(waveHeadingRe(), lines[i], &label)) continue;
     if (!SearchLine(waveLabelRe(), label)) {
@@ -91,10 +92,11 @@ std::vector<std::string> DuplicateWaveOrMLLabels(std::string_view text) {
   std::map<std::string, std::vector<std::string>> mls;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (mask[i]) continue;
+    // Each heading pattern begins with its text: other lines need no search.
     std::string_view label;
-    if (SearchLine(waveHeadingRe(), lines[i], &label))
+    if (StartsWith(lines[i], "## Wave ") && SearchLine(waveHeadingRe(), lines[i], &label))
       waves[std::string(label)].push_back(std::to_string(i + 1));
-    if (SearchLine(mlHeadingRe(), lines[i], &label))
+    if (StartsWith(lines[i], "### ML-") && SearchLine(mlHeadingRe(), lines[i], &label))
       mls[std::string(label)].push_back(std::to_string(i + 1));
   }
   std::vector<std::string> messages;

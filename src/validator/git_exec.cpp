@@ -1,10 +1,15 @@
 #include "validator/git_exec.h"
 
+#include <any>
+
 #include "base/text.h"
+#include "validator/regularfile.h"
 
 namespace vorlane::validator {
 
-Result<process::Output> gitCommand(std::string_view dir, const std::vector<std::string>& args) {
+namespace {
+
+Result<process::Output> runGit(std::string_view dir, const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   argv.reserve(args.size() + 3);
   argv.emplace_back("git");
@@ -14,6 +19,20 @@ Result<process::Output> gitCommand(std::string_view dir, const std::vector<std::
   process::Options opts;
   opts.remove_env_prefixes = {"GIT_"};
   return process::Run(argv, opts);
+}
+
+}  // namespace
+
+Result<process::Output> gitCommand(std::string_view dir, const std::vector<std::string>& args) {
+  // Several checks of a run ask git the same question; the run changes
+  // nothing, so the answer stands for the whole run.
+  std::string key = "git";
+  key.append(1, '\0').append(dir);
+  for (const std::string& arg : args) key.append(1, '\0').append(arg);
+  std::any* memo = runMemo(key);
+  if (memo == nullptr) return runGit(dir, args);
+  if (!memo->has_value()) *memo = runGit(dir, args);
+  return std::any_cast<const Result<process::Output>&>(*memo);
 }
 
 Result<std::string> gitOutput(std::string_view dir, const std::vector<std::string>& args) {

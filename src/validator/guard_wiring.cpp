@@ -7,14 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "base/fs.h"
 #include "base/json.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "pathguard/anchored.h"
 #include "validator/checks.h"
 #include "validator/guard_forms.h"
-#include "validator/guard_probe.h"
+#include "validator/guard_hook_scope.h"
 #include "validator/regularfile.h"
 #include "validator/validator.h"
 
@@ -55,6 +54,13 @@ Result<std::string> ProjectRoot() {
   Result<std::string> resolved = path::EvalSymlinks(*cwd);
   if (resolved.ok()) return resolved;
   return cwd;
+}
+
+// The project's hook files under the project root.
+Result<guardHookScope> ProjectScope() {
+  Result<std::string> root = ProjectRoot();
+  if (!root.ok()) return std::move(root).take_error();
+  return guardHookScope{*root, guardHookFiles()};
 }
 
 }  // namespace
@@ -222,97 +228,9 @@ hookFileState loadHookFile(const std::string& file, nlohmann::json& doc) {
 Result<Findings> validateGuardHookResolvable(std::string_view rule, std::string_view scriptMarker,
                                              std::string_view subcommandMarker,
                                              std::string_view subcommandText) {
-  Result<std::string> root = ProjectRoot();
-  if (!root.ok()) return std::move(root).take_error();
-  Findings out;
-  bool found = false, two_shell = false;
-  for (const guardHookFile& f : guardHookFiles()) {
-    nlohmann::json doc;
-    hookFileState state = loadHookFile(path::Join(*root, f.path), doc);
-    if (state == hookFileState::kAbsent) continue;
-    if (state == hookFileState::kUnreadable) {
-      out.push_back(fmt::format(
-          "{} ({}) could not be read {} vorlane cannot tell whether {} is wired here, and {} "
-          "cannot load any hook from a file it cannot read; fix the file, or run `vorlane "
-          "update` to regenerate it",
-          f.path, f.harness, kEmDash, scriptMarker, f.harness));
-      continue;
-    }
-    if (state == hookFileState::kNotJSON) {
-      out.push_back(fmt::format(
-          "{} ({}) is not valid JSON {} vorlane cannot tell whether {} is wired here, and {} "
-          "cannot load any hook from a file it cannot parse; fix the file, or run `vorlane "
-          "update` to regenerate it",
-          f.path, f.harness, kEmDash, scriptMarker, f.harness));
-      continue;
-    }
-    if (state == hookFileState::kNotUTF8) {
-      out.push_back(fmt::format(
-          "{} ({}) is not valid UTF-8 {} vorlane cannot tell whether {} is wired here, and {} "
-          "cannot load any hook from a file it cannot decode; fix the file's encoding, or run "
-          "`vorlane update` to regenerate it",
-          f.path, f.harness, kEmDash, scriptMarker, f.harness));
-      continue;
-    }
-
-    for (const guardCommandMatch& m :
-         distinctCommandMatches(collectCommandsWithMarker(doc, scriptMarker))) {
-      auto [unquoted, quoted] = unquoteHookCommand(m.raw);
-      if (f.requireRootAnchored &&
-          classifyHookAnchorage(unquoted, quoted) == hookPathCwdDependent) {
-        out.push_back(fmt::format("{} ({}) references {} {}", f.path, f.harness, scriptMarker,
-                                  cwdDependentReason(unquoted)));
-        continue;
-      }
-      std::optional<std::string> script = resolveCredentialGuardHookPath(m.raw, *root);
-      if (!script) continue;
-      if (f.requireTypeCommand && !m.typeIsCommand) {
-        out.push_back(fmt::format(
-            "{} ({}) references {} resolved to {}, but the hook entry is missing "
-            "\"type\":\"command\" (or has an invalid type) {} {} will silently never execute "
-            "it; run `vorlane update` to regenerate it",
-            f.path, f.harness, scriptMarker, text::Quote(*script), kEmDash, f.harness));
-        continue;
-      }
-      Result<fs::FileInfo> info = fs::Stat(*script);
-      if (!info.ok()) {
-        out.push_back(fmt::format(
-            "{} ({}) references {} resolved to {}, but the script does not exist {} run "
-            "`vorlane update` to regenerate it",
-            f.path, f.harness, scriptMarker, text::Quote(*script), kEmDash));
-      } else if (hostOS != "windows" && (info->mode & 0111) == 0) {
-        out.push_back(fmt::format(
-            "{} ({}) references {} resolved to {}, but the script is not executable {} run "
-            "`vorlane update` to regenerate it",
-            f.path, f.harness, scriptMarker, text::Quote(*script), kEmDash));
-      }
-    }
-
-    const std::string expected = guardExpectedLine(subcommandText, f.shellForm);
-    for (const guardCommandMatch& m :
-         distinctCommandMatches(collectCommandsWithMarker(doc, subcommandMarker))) {
-      if (f.requireTypeCommand && !m.typeIsCommand) {
-        out.push_back(fmt::format(
-            "{} ({}) references {}, but the hook entry is missing \"type\":\"command\" (or has "
-            "an invalid type) {} {} will silently never execute it; run `vorlane update` to "
-            "regenerate it",
-            f.path, f.harness, text::Quote(m.raw), kEmDash, f.harness));
-        continue;
-      }
-      if (matchGuardHookForm(m.raw, subcommandText, f.shellForm) == GuardFormMatch::kNone)
-        out.push_back(fmt::format(
-            "{} ({}) has {} but the expected form for this CLI is {} {} run `vorlane update` to "
-            "regenerate",
-            f.path, f.harness, text::Quote(m.raw), text::Quote(expected), kEmDash));
-      found = true;
-      if (f.shellForm == kShellFormTwoShell) two_shell = true;
-    }
-  }
-  if (found) {
-    Findings probe = guardBinaryProbeOnce(two_shell);
-    out.insert(out.end(), probe.begin(), probe.end());
-  }
-  return out;
+  Result<guardHookScope> project = ProjectScope();
+  if (!project.ok()) return std::move(project).take_error();
+  return guardHookResolvableIn(*project, scriptMarker, subcommandMarker, subcommandText);
 }
 
 namespace {
@@ -383,61 +301,23 @@ Result<Findings> validateCredentialGuardHookResolvable() {
 Result<Findings> validateGuardHookShLegacyWarnings(std::string_view scriptMarker) {
   Result<std::string> cwd = validatorGetwd();
   if (!cwd.ok()) return std::move(cwd).take_error();
-  Findings out;
-  for (const guardHookFile& f : guardHookFiles()) {
-    nlohmann::json doc;
-    if (loadHookFile(path::Join(*cwd, f.path), doc) != hookFileState::kDecoded) continue;
-    if (collectCommandsWithMarker(doc, scriptMarker).empty()) continue;
-    out.push_back(fmt::format(
-        "{} ({}) references {} {} this script does not execute on Windows outside Git Bash; run "
-        "`vorlane update` to migrate to the `vorlane guard` subcommand form",
-        f.path, f.harness, scriptMarker, kEmDash));
-  }
-  return out;
+  return guardHookShLegacyIn({*cwd, guardHookFiles()}, scriptMarker);
 }
-
-namespace {
-
-// The first marked command of the file that is the older form picked by
-// `older` (and not the current one), for each readable project hook file.
-Result<Findings> OlderFormWarnings(std::string_view subcommandMarker,
-                                   std::string_view subcommandText,
-                                   std::string (*older)(std::string_view, int),
-                                   std::string_view explanation) {
-  Result<std::string> root = ProjectRoot();
-  if (!root.ok()) return std::move(root).take_error();
-  Findings out;
-  for (const guardHookFile& f : guardHookFiles()) {
-    nlohmann::json doc;
-    if (loadHookFile(path::Join(*root, f.path), doc) != hookFileState::kDecoded) continue;
-    const std::string old_form = older(subcommandText, f.shellForm);
-    const std::string current = guardExpectedLine(subcommandText, f.shellForm);
-    for (const guardCommandMatch& m : collectCommandsWithMarker(doc, subcommandMarker)) {
-      if (m.raw != old_form || m.raw == current) continue;
-      out.push_back(fmt::format("{} ({}) has {} {} {}", f.path, f.harness, text::Quote(m.raw),
-                                kEmDash, explanation));
-      break;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 Result<Findings> validateGuardHookD2InlineWarnings(std::string_view subcommandMarker,
                                                    std::string_view subcommandText) {
-  return OlderFormWarnings(subcommandMarker, subcommandText, guardD2LegacyLine,
-                           "linha antiga, falha aberta sem o vorlane no PATH; rode `vorlane "
-                           "update` para migrar para a forma D11 fail-closed");
+  Result<guardHookScope> project = ProjectScope();
+  if (!project.ok()) return std::move(project).take_error();
+  return guardHookOlderFormIn(*project, subcommandMarker, subcommandText,
+                              GuardFormMatch::kD2Legacy);
 }
 
 Result<Findings> validateGuardHookD11LegacyWarnings(std::string_view subcommandMarker,
                                                     std::string_view subcommandText) {
-  return OlderFormWarnings(subcommandMarker, subcommandText, guardD11LegacyLine,
-                           "forma D11 pr\xc3\xa9-ML-6C, passa sa\xc3\xad"
-                           "das \xe2\x89\xa0{0,2} "
-                           "\xc3\xadntegras no PowerShell; rode `vorlane update` para migrar "
-                           "para a forma D11 revista");
+  Result<guardHookScope> project = ProjectScope();
+  if (!project.ok()) return std::move(project).take_error();
+  return guardHookOlderFormIn(*project, subcommandMarker, subcommandText,
+                              GuardFormMatch::kD11Legacy);
 }
 
 Findings validateClaudeGuardHookMatcherWarningsInFile(const nlohmann::json& doc,

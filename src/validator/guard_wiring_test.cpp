@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <utility>
 
+#include "base/text.h"
 #include "validator/checks.h"
 #include "validator/guard_forms.h"
 #include "validator/guard_test_fixture.h"
@@ -188,6 +191,129 @@ TEST_F(GuardTest, ExecuteBitsAreNotExaminedOnWindows) {
   hostOS = "windows";
   EXPECT_EQ(project(), Findings{});
   EXPECT_EQ(global(), Findings{});
+}
+
+// The project's and the home directory's hook files are checked alike; each
+// finding names its own file and the command that regenerates it.
+TEST_F(GuardTest, ProjectAndHomeFindingsNameTheirScope) {
+  enum Check { kResolvable, kShLegacy, kD2, kD11 };
+  struct Row {
+    const char* name;
+    const char* settings;  // nullptr: a folder in place of the file
+    mode_t script_mode;    // 0: no script
+    Check check;
+    const char* want;
+  };
+  const std::string d2 = guardD2LegacyLine("credential", kShellFormTwoShell);
+  const std::string d11 = guardD11LegacyLine("credential", kShellFormTwoShell);
+  const std::string current = guardExpectedLine("credential", kShellFormTwoShell);
+  const auto typed = [](const std::string& command) {
+    return R"({"hooks":[{"type":"command","command":")" + command + R"("}]})";
+  };
+  const std::string typed_script = typed("{cmd}"), typed_d2 = typed(d2), typed_d11 = typed(d11);
+  const std::string wrong_form = typed("vorlane guard credential");
+  const std::string untyped_script = R"({"hooks":[{"type":"prompt","command":"{cmd}"}]})";
+  const Row rows[] = {
+      {"unreadable", nullptr, 0, kResolvable,
+       "{where} could not be read — vorlane cannot tell whether vorlane-credential-guard.sh is "
+       "wired here, and Claude Code cannot load any hook from a file it cannot read; fix the "
+       "file, or run `{update}` to regenerate it"},
+      {"not JSON", "{", 0, kResolvable,
+       "{where} is not valid JSON — vorlane cannot tell whether vorlane-credential-guard.sh is "
+       "wired here, and Claude Code cannot load any hook from a file it cannot parse; fix the "
+       "file, or run `{update}` to regenerate it"},
+      {"not UTF-8", "\xff", 0, kResolvable,
+       "{where} is not valid UTF-8 — vorlane cannot tell whether vorlane-credential-guard.sh is "
+       "wired here, and Claude Code cannot load any hook from a file it cannot decode; fix the "
+       "file's encoding, or run `{update}` to regenerate it"},
+      {"script entry without the type", untyped_script.c_str(), 0755, kResolvable,
+       "{where} references vorlane-credential-guard.sh resolved to \"{script}\", but the hook "
+       "entry is missing \"type\":\"command\" (or has an invalid type) — Claude Code will "
+       "silently never execute it; run `{update}` to regenerate it"},
+      {"missing script", typed_script.c_str(), 0, kResolvable,
+       "{where} references vorlane-credential-guard.sh resolved to \"{script}\", but the script "
+       "does not exist — run `{update}` to regenerate it"},
+      {"script without execute bits", typed_script.c_str(), 0644, kResolvable,
+       "{where} references vorlane-credential-guard.sh resolved to \"{script}\", but the script "
+       "is not executable — run `{update}` to regenerate it"},
+      {"subcommand entry without the type",
+       R"({"hooks":[{"command":"vorlane guard credential"}]})", 0, kResolvable,
+       "{where} references \"vorlane guard credential\", but the hook entry is missing "
+       "\"type\":\"command\" (or has an invalid type) — Claude Code will silently never execute "
+       "it; run `{update}` to regenerate it"},
+      {"subcommand in no accepted form", wrong_form.c_str(), 0, kResolvable,
+       "{where} has \"vorlane guard credential\" but the expected form for this CLI is "
+       "\"{current}\" — run `{update}` to regenerate"},
+      {"shell script", typed_script.c_str(), 0755, kShLegacy,
+       "{where} references vorlane-credential-guard.sh — this script does not execute on "
+       "Windows outside Git Bash; run `{update}` to migrate to the `vorlane guard` subcommand "
+       "form"},
+      {"older inline form", typed_d2.c_str(), 0, kD2,
+       "{where} has \"{d2}\" — linha antiga, falha aberta sem o vorlane no PATH; rode `{update}` "
+       "para migrar para a forma D11 fail-closed"},
+      {"older fail-closed form", typed_d11.c_str(), 0, kD11,
+       "{where} has \"{d11}\" — forma D11 pré-ML-6C, passa saídas ≠{0,2} íntegras no "
+       "PowerShell; rode `{update}` para migrar para a forma D11 revista"},
+  };
+  struct Scope {
+    bool home;
+    std::string dir, where, update, cmd, script_rel;
+  };
+  const Scope scopes[] = {
+      {false, project(), ".claude/settings.json (Claude Code)", "vorlane update",
+       "$CLAUDE_PROJECT_DIR/scripts/vorlane-credential-guard.sh",
+       "scripts/vorlane-credential-guard.sh"},
+      {true, home(), "~/.claude/settings.json (Claude Code, global scope)",
+       "vorlane update harness", home() + "/.vorlane/scripts/vorlane-credential-guard.sh",
+       ".vorlane/scripts/vorlane-credential-guard.sh"},
+  };
+  const std::string_view marker = kCredentialScriptMarker, sub = kCredentialSubcommandMarker;
+  auto run = [&](Check check, bool home) -> Result<Findings> {
+    const std::string_view rule = "credential_guard_hook_resolvable";
+    switch (check) {
+      case kResolvable:
+        return home ? validateGuardGlobalHookResolvable(rule, marker, sub, "credential")
+                    : validateGuardHookResolvable(rule, marker, sub, "credential");
+      case kShLegacy:
+        return home ? validateGuardGlobalHookShLegacyWarnings(marker)
+                    : validateGuardHookShLegacyWarnings(marker);
+      case kD2:
+        return home ? validateGuardGlobalHookD2InlineWarnings(marker, sub, "credential")
+                    : validateGuardHookD2InlineWarnings(sub, "credential");
+      case kD11:
+        return home ? validateGuardGlobalHookD11LegacyWarnings(marker, sub, "credential")
+                    : validateGuardHookD11LegacyWarnings(sub, "credential");
+    }
+    return Findings{};
+  };
+  for (const Scope& scope : scopes) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(scope.where + ": " + row.name);
+      const std::string script = scope.dir + "/" + scope.script_rel;
+      auto fill = [&](std::string t) {
+        using Sub = std::pair<std::string, std::string>;
+        for (const auto& [key, value] :
+             {Sub{"{where}", scope.where}, Sub{"{update}", scope.update}, Sub{"{cmd}", scope.cmd},
+              Sub{"{script}", script}, Sub{"{current}", current}, Sub{"{d2}", d2},
+              Sub{"{d11}", d11}})
+          t = text::ReplaceAll(t, key, value);
+        return t;
+      };
+      std::filesystem::remove_all(project() + "/.claude");
+      std::filesystem::remove_all(home() + "/.claude");
+      std::filesystem::remove_all(project() + "/scripts");
+      std::filesystem::remove_all(home() + "/.vorlane");
+      if (row.settings == nullptr)
+        std::filesystem::create_directories(scope.dir + "/.claude/settings.json");
+      else
+        WriteAt(scope.dir, ".claude/settings.json", fill(row.settings));
+      if (row.script_mode != 0) WriteAt(scope.dir, scope.script_rel, "x", row.script_mode);
+
+      Result<Findings> got = run(row.check, scope.home);
+      ASSERT_TRUE(got.ok()) << got.error().message;
+      EXPECT_EQ(*got, Findings{fill(row.want)});
+    }
+  }
 }
 
 TEST_F(GuardTest, NoWorkingDirectoryEndsTheRun) {

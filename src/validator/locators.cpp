@@ -44,7 +44,7 @@ bool isMarkdownName(std::string_view name) { return path::Ext(name) == ".md"; }
 
 std::vector<std::string> ListMDFiles(const std::string& dir) {
   std::vector<std::string> files;
-  auto entries = readDirEntries(dir);
+  auto entries = readDirTypes(dir);
   if (!entries.ok()) return files;
   for (const fs::FileInfo& e : *entries)
     if (!e.is_dir() && isMarkdownName(e.name)) files.push_back(path::Join(dir, e.name));

@@ -23,7 +23,7 @@ bool walkTree(const std::string& p, const fs::FileInfo& info,
               const std::function<bool(const std::string&, const fs::FileInfo&)>& visit) {
   if (!visit(p, info)) return false;
   if (!info.is_dir()) return true;
-  auto entries = readDirEntries(p);
+  auto entries = readDirTypes(p);
   if (!entries.ok()) return true;
   for (const fs::FileInfo& e : *entries)
     if (!walkTree(path::Join(p, e.name), e, visit)) return false;

@@ -27,7 +27,7 @@ std::string ExtractRefPath(std::string_view text, std::string_view field) {
     std::string value = text::TrimSpace(line.substr(colon + 1));
     // A placeholder on the first matching line means the document has no link.
     if (value.empty() || value == "-" || value == "\u2013" || value == "\u2014") return "";
-    std::string word = text::Trim(text::Fields(value)[0], "\"'`");
+    std::string word = text::Trim(text::FieldsView(value)[0], "\"'`");
     if (word.size() >= 3 && word.compare(word.size() - 3, 3, ".md") == 0) return word;
   }
   return "";
@@ -45,12 +45,12 @@ std::string normalizeRefSeparator(std::string_view ref) {
   return config::ExpandPath(text::ReplaceAll(ref, "\\", "/"));
 }
 
-bool referenceExists(std::string_view ref) { return fs::Stat(normalizeRefSeparator(ref)).ok(); }
+bool referenceExists(std::string_view ref) { return pathExists(normalizeRefSeparator(ref)); }
 
 RefMatch resolveREQRefStatus(const std::vector<std::string>& req_files, std::string_view ref) {
   RefMatch m;
   std::string norm = normalizeRefSeparator(ref);
-  if (fs::Stat(norm).ok()) {
+  if (pathExists(norm)) {
     m.paths.push_back(norm);
     return m;
   }
@@ -72,7 +72,7 @@ bool isStaleRoadmapStateRef(std::string_view ref) {
 RefMatch ResolveRoadmapRef(std::string_view ref, const config::ProjectConfig& cfg) {
   RefMatch m;
   std::string norm = normalizeRefSeparator(ref);
-  if (fs::Stat(norm).ok()) {
+  if (pathExists(norm)) {
     m.paths.push_back(norm);
     return m;
   }
@@ -82,7 +82,7 @@ RefMatch ResolveRoadmapRef(std::string_view ref, const config::ProjectConfig& cf
   std::set<std::string> found;
   for (std::string_view state : lifecycleStateSet) {
     for (const std::string& dir : resolveStateDirs(state, cfg)) {
-      auto entries = readDirEntries(dir);
+      auto entries = readDirTypes(dir);
       if (!entries.ok()) continue;
       for (const fs::FileInfo& e : *entries)
         if (!e.is_dir() && e.name == base) found.insert(path::Join(dir, e.name));

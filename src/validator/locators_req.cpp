@@ -23,7 +23,7 @@ class ListingCache {
   const std::vector<fs::FileInfo>* Get(const std::string& dir) {
     auto it = cache_.find(dir);
     if (it == cache_.end()) {
-      auto entries = readDirEntries(dir);
+      auto entries = readDirTypes(dir);
       std::optional<std::vector<fs::FileInfo>> value;
       if (entries.ok()) value = std::move(*entries);
       it = cache_.emplace(dir, std::move(value)).first;

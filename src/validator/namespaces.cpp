@@ -74,7 +74,7 @@ std::vector<std::string> agentNamespacesFromEntries(const config::ProjectConfig&
 std::vector<std::string> ResolveAgentNamespaces(const std::string& dir,
                                                 const config::ProjectConfig& cfg) {
   if (dir.empty()) return agentNamespacesFromEntries(cfg, nullptr);
-  auto entries = readDirEntries(dir);
+  auto entries = readDirTypes(dir);
   return agentNamespacesFromEntries(cfg, entries.ok() ? &*entries : nullptr);
 }
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_map>
 
 #include "base/fs.h"
+#include "base/path.h"
 #include "base/text.h"
 
 namespace vorlane::validator {
@@ -51,6 +53,8 @@ struct ReadCache {
   std::unordered_map<std::string, Result<SharedText>> files;
   std::unordered_map<std::string, Result<std::vector<std::string>>> listings;
   std::unordered_map<std::string, Result<std::vector<fs::FileInfo>>> entries;
+  std::unordered_map<std::string, Result<std::vector<fs::FileInfo>>> types;
+  std::unordered_map<std::string, Result<fs::FileInfo>> stats;
   std::unordered_map<std::string, std::any> memos;
 };
 
@@ -100,9 +104,79 @@ Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir) {
   return it->second;
 }
 
+Result<fs::FileInfo> statPath(const std::string& p) {
+  if (activeCache == nullptr) return fs::Stat(p);
+  auto it = activeCache->stats.find(p);
+  if (it == activeCache->stats.end()) it = activeCache->stats.emplace(p, fs::Stat(p)).first;
+  return it->second;
+}
+
+namespace {
+
+/// True when a listing the run already made holds `p` as an entry that is
+/// no symbolic link (stat would follow it), `p` being written cleanly (else
+/// stat could resolve it another way than folder plus name). An entry not
+/// found proves nothing: a file system may match names regardless of case.
+bool listedAsPlainEntry(const std::string& p) {
+  if (p.empty() || path::Clean(p) != p) return false;
+  const std::string name = path::Base(p);
+  if (name == "." || name == ".." || name == "/") return false;
+  auto listed = activeCache->types.find(path::Dir(p));
+  if (listed == activeCache->types.end() || !listed->second.ok()) return false;
+  const std::vector<fs::FileInfo>& entries = *listed->second;
+  auto before = [](const fs::FileInfo& e, const std::string& n) { return e.name < n; };
+  auto it = std::lower_bound(entries.begin(), entries.end(), name, before);
+  return it != entries.end() && it->name == name && !it->is_symlink();
+}
+
+}  // namespace
+
+bool pathExists(const std::string& p) {
+  if (activeCache != nullptr && listedAsPlainEntry(p)) return true;
+  return statPath(p).ok();
+}
+
 std::any* runMemo(const std::string& key) {
   if (activeCache == nullptr) return nullptr;
   return &activeCache->memos[key];
+}
+
+Result<FolderEntries> readFolder(const std::string& dir) {
+  std::any* memo = runMemo("folder\n" + dir);
+  if (memo != nullptr && memo->has_value())
+    return std::any_cast<const Result<FolderEntries>&>(*memo);
+  Result<FolderEntries> folder = [&]() -> Result<FolderEntries> {
+    auto listed = readDirTypes(dir);
+    if (!listed.ok()) return std::move(listed).take_error();
+    std::vector<FolderEntry> entries;
+    entries.reserve(listed->size());
+    for (const fs::FileInfo& info : *listed)
+      entries.push_back(FolderEntry{info, path::Join(dir, info.name), std::nullopt});
+    return FolderEntries(std::make_shared<const std::vector<FolderEntry>>(std::move(entries)));
+  }();
+  if (memo != nullptr) *memo = folder;
+  return folder;
+}
+
+const Result<SharedText>& entryText(const FolderEntry& entry) {
+  if (!entry.text) entry.text = readRegularFileShared(entry.path);
+  return *entry.text;
+}
+
+const std::string* entryTextForRule(std::string_view rule, const FolderEntry& entry,
+                                    std::vector<std::string>& findings) {
+  const Result<SharedText>& text = entryText(entry);
+  if (text.ok()) return text->get();
+  findings.push_back(couldNotInspect(rule, entry.path, text.error()));
+  return nullptr;
+}
+
+Result<std::vector<fs::FileInfo>> readDirTypes(const std::string& dir) {
+  if (activeCache == nullptr) return fs::ReadDirTypes(dir);
+  auto it = activeCache->types.find(dir);
+  if (it == activeCache->types.end())
+    it = activeCache->types.emplace(dir, fs::ReadDirTypes(dir)).first;
+  return it->second;
 }
 
 Result<std::vector<std::string>> listDir(const std::string& dir) {
@@ -121,7 +195,8 @@ Result<std::string> readRegularFileUncached(const std::string& path) {
   int fd = file->fd();
   // Read straight into the result; one byte more than the size seen at open
   // time lets the first short read tell the end without a second pass.
-  std::string data(file->size_hint() + 1, '\0');
+  const size_t expected = file->size_hint();
+  std::string data(expected + 1, '\0');
   size_t len = 0;
   for (;;) {
     if (len == data.size()) data.resize(data.size() * 2);
@@ -132,13 +207,16 @@ Result<std::string> readRegularFileUncached(const std::string& path) {
     }
     if (n == 0) break;
     len += static_cast<size_t>(n);
+    // Exactly the size fstat gave, with room left over: the end of a
+    // regular file. (A size of 0 proves nothing: /proc files report it.)
+    if (expected > 0 && len == expected) break;
   }
   data.resize(len);
   return data;
 }
 
 Result<std::vector<std::string>> listDirUncached(const std::string& dir) {
-  auto entries = readDirEntries(dir);
+  auto entries = readDirTypes(dir);
   if (!entries.ok()) return std::move(entries).take_error();
   std::vector<std::string> names;
   names.reserve(entries->size());
@@ -190,9 +268,9 @@ std::vector<Doc> readDocs(const std::vector<std::string>& paths) {
   return docs;
 }
 
-SharedText docTextForRule(std::string_view rule, const Doc& doc,
-                          std::vector<std::string>& findings) {
-  if (doc.text.ok()) return *doc.text;
+const std::string* docTextForRule(std::string_view rule, const Doc& doc,
+                                  std::vector<std::string>& findings) {
+  if (doc.text.ok()) return doc.text->get();
   findings.push_back(couldNotInspect(rule, doc.path, doc.text.error()));
   return nullptr;
 }

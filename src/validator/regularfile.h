@@ -61,6 +61,20 @@ Result<SharedText> readRegularFileShared(const std::string& path);
 /// from the run's cache while a ScopedReadCache is alive on this thread.
 Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir);
 
+/// fs::ReadDirTypes(dir) (entries in name order with their names and
+/// types only), answered from the run's cache while a ScopedReadCache is
+/// alive on this thread. The validator's folder walks use this one.
+Result<std::vector<fs::FileInfo>> readDirTypes(const std::string& dir);
+
+/// fs::Stat(p), answered from the run's cache while a ScopedReadCache is
+/// alive on this thread.
+Result<fs::FileInfo> statPath(const std::string& p);
+
+/// fs::Stat(p).ok(). While a ScopedReadCache is alive, a folder the run
+/// has already listed vouches for its entries that are not symbolic links
+/// (when `p` is written cleanly), without asking the file system again.
+bool pathExists(const std::string& p);
+
 /// Makes one validation run read each document and list each folder once:
 /// while it lives, readRegularFile and listDir answer repeated requests on
 /// this thread from memory. A run must not write the files it reads. Nested
@@ -86,10 +100,37 @@ struct Doc {
 /// many times per run walk this instead of looking each path up again.
 std::vector<Doc> readDocs(const std::vector<std::string>& paths);
 
-/// The text of `doc`, or null after appending the could-not-inspect finding
-/// of `rule` to `findings` (as readSharedForRule).
-SharedText docTextForRule(std::string_view rule, const Doc& doc,
-                          std::vector<std::string>& findings);
+/// The text of `doc` (it lives as long as `doc`), or null after appending
+/// the could-not-inspect finding of `rule` to `findings` (as
+/// readSharedForRule).
+const std::string* docTextForRule(std::string_view rule, const Doc& doc,
+                                  std::vector<std::string>& findings);
+
+/// An entry of a folder as readFolder gives it: its name and type, its
+/// path (folder joined with name) and, once asked for (entryText), what
+/// reading it gave.
+struct FolderEntry {
+  fs::FileInfo info;
+  std::string path;
+  mutable std::optional<Result<SharedText>> text;  ///< filled by entryText
+};
+
+/// The entries of a folder, in name order.
+using FolderEntries = std::shared_ptr<const std::vector<FolderEntry>>;
+
+/// readDirTypes(dir) with each entry's path: listed once per run while a
+/// ScopedReadCache lives, so the rules that walk the roadmap state folders
+/// share one walk and each entry is read at most once. Fails with
+/// readDirTypes' error.
+Result<FolderEntries> readFolder(const std::string& dir);
+
+/// readRegularFileShared(entry.path), read on the first call only.
+const Result<SharedText>& entryText(const FolderEntry& entry);
+
+/// The text of `entry` (it lives as long as `entry`), or null after
+/// appending the could-not-inspect finding of `rule` to `findings`.
+const std::string* entryTextForRule(std::string_view rule, const FolderEntry& entry,
+                                    std::vector<std::string>& findings);
 
 /// The run's memo for a value derived only from what the run reads (file
 /// lists, say): null when no ScopedReadCache is alive on this thread;

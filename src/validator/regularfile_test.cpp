@@ -93,6 +93,56 @@ TEST(ValidatorRegularFile, UnreadableFolderIsAFinding) {
                              (t / "locked") + ": permission denied");
 }
 
+TEST(ValidatorRegularFile, OneRunSharesWhatItReads) {
+  TempDir t;
+  t.Write("docs/a.md", "x");
+  ASSERT_EQ(::symlink("gone.md", (t / "docs/dangling.md").c_str()), 0);
+  ASSERT_EQ(::symlink("a.md", (t / "docs/link.md").c_str()), 0);
+  EXPECT_EQ(runMemo("k"), nullptr);  // no run, no memo
+  {
+    ScopedReadCache run;
+    auto first = readRegularFileShared(t / "docs/a.md");
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(**first, "x");
+    EXPECT_EQ(readRegularFileShared(t / "docs/a.md")->get(), first->get());  // read once
+    EXPECT_EQ(readRegularFile(t / "docs/a.md").value(), "x");
+
+    // A list of documents: the texts, and the same findings as readFileForRule.
+    std::vector<Doc> docs = readDocs({t / "docs/a.md", t / "docs/none.md"});
+    std::vector<std::string> findings, expected;
+    ASSERT_NE(docTextForRule("r", docs[0], findings), nullptr);
+    EXPECT_EQ(*docTextForRule("r", docs[0], findings), "x");
+    EXPECT_EQ(docTextForRule("r", docs[1], findings), nullptr);
+    EXPECT_FALSE(readFileForRule("r", t / "docs/none.md", expected));
+    EXPECT_EQ(findings, expected);
+
+    // A folder the run has listed vouches for its plain entries: one removed
+    // later (which a run never does) still counts ...
+    t.Write("docs/gone.md", "");
+    ASSERT_TRUE(readDirTypes(t / "docs").ok());
+    ASSERT_EQ(::unlink((t / "docs/gone.md").c_str()), 0);
+    t.Write("docs/late.md", "");
+    EXPECT_TRUE(pathExists(t / "docs/a.md"));
+    EXPECT_TRUE(pathExists(t / "docs/gone.md"));
+    // ... while names it lacks, links and paths not written cleanly are
+    // looked up.
+    EXPECT_TRUE(pathExists(t / "docs/late.md"));
+    EXPECT_FALSE(pathExists(t / "docs/none.md"));
+    EXPECT_TRUE(pathExists(t / "docs/link.md"));
+    EXPECT_FALSE(pathExists(t / "docs/dangling.md"));
+    EXPECT_FALSE(pathExists(t / "docs/./gone.md"));
+    EXPECT_TRUE(pathExists(t / "docs/../docs/late.md"));
+
+    std::any* memo = runMemo("k");
+    ASSERT_NE(memo, nullptr);
+    *memo = 42;
+    ScopedReadCache nested;  // shares the outer run's memo
+    EXPECT_EQ(std::any_cast<int>(*runMemo("k")), 42);
+  }
+  EXPECT_EQ(runMemo("k"), nullptr);
+  EXPECT_FALSE(pathExists(t / "docs/gone.md"));  // outside a run: the file system answers
+}
+
 TEST(ValidatorRegularFile, ContentHasMarker) {
   const std::vector<std::string> markers = {"## Acceptance Criteria", "## AC"};
   struct Case {

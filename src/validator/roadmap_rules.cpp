@@ -28,38 +28,35 @@ constexpr std::string_view kGateCoverageRule = "roadmap_gate_coverage";
 constexpr std::string_view kDuplicateLabelRule = "roadmap_duplicate_label";
 constexpr std::string_view kUnterminatedFenceRule = "roadmap_unterminated_fence";
 
-/// One "*.md" entry of a state folder and what reading it gave.
+/// A "*.md" entry of a state folder: its name, its path and what reading
+/// it gave.
 struct RoadmapFile {
-  std::string name;
-  std::string path;
-  Result<SharedText> content;
+  const std::string& name;
+  const std::string& path;
+  const Result<SharedText>& content;
 };
 
-/// A state folder as read once: the listing failure, or its "*.md" entries.
+/// A state folder as read once (readFolder): the listing failure, or its
+/// entries.
 struct StateFolder {
   std::string dir;
   std::optional<Error> error;  ///< set when listing failed for another reason than absence
-  std::vector<RoadmapFile> files;
+  FolderEntries entries;       ///< null when the listing failed
 };
 
-/// Lists `dir` and reads every entry whose name ends with ".md". Every kind
-/// of entry counts, so a folder named like a roadmap is reported as not a
-/// regular file instead of being passed over. A missing folder gives
-/// nothing.
+/// The folder `dir` as readFolder lists it; the roadmaps are the entries
+/// whose names end with ".md". Every kind of entry counts, so a folder
+/// named like a roadmap is reported as not a regular file instead of being
+/// passed over. A missing folder gives nothing.
 StateFolder ReadStateFolder(const std::string& dir) {
   StateFolder folder;
   folder.dir = dir;
-  Result<std::vector<fs::FileInfo>> entries = readDirEntries(dir);
+  Result<FolderEntries> entries = readFolder(dir);
   if (!entries.ok()) {
     if (!entries.error().Is(ErrorKind::kNotExist)) folder.error = entries.error();
     return folder;
   }
-  for (const fs::FileInfo& entry : *entries) {
-    if (!std::string_view(entry.name).ends_with(".md")) continue;
-    std::string file = path::Join(dir, entry.name);
-    Result<SharedText> content = readRegularFileShared(file);
-    folder.files.push_back({entry.name, std::move(file), std::move(content)});
-  }
+  folder.entries = std::move(*entries);
   return folder;
 }
 
@@ -81,7 +78,10 @@ void ForEachRoadmap(const std::vector<StateFolder>& folders, std::string_view ru
       findings.push_back(couldNotInspect(rule, folder.dir, *folder.error));
       continue;
     }
-    for (const RoadmapFile& file : folder.files) {
+    if (!folder.entries) continue;
+    for (const FolderEntry& entry : *folder.entries) {
+      if (!std::string_view(entry.info.name).ends_with(".md")) continue;
+      const RoadmapFile file{entry.info.name, entry.path, entryText(entry)};
       if (!file.content.ok()) {
         findings.push_back(couldNotInspect(rule, file.path, file.content.error()));
         continue;

@@ -56,16 +56,16 @@ std::vector<StateFolder> stateFolders(const config::ProjectConfig& cfg) {
   return folders;
 }
 
-/// listDir(dir); a missing folder gives no names, another failure gives no
-/// names and "<rule>: could not read directory …".
-std::vector<std::string> listStateFolder(std::string_view rule, const std::string& dir,
-                                         Findings& findings) {
-  auto names = listDir(dir);
-  if (names.ok()) return std::move(*names);
-  if (!names.error().Is(ErrorKind::kNotExist))
+/// readFolder(dir); a missing folder gives no entries, another failure
+/// gives no entries and "<rule>: could not read directory …".
+FolderEntries readStateFolder(std::string_view rule, const std::string& dir,
+                              Findings& findings) {
+  auto folder = readFolder(dir);
+  if (folder.ok()) return *folder;
+  if (!folder.error().Is(ErrorKind::kNotExist))
     findings.push_back(fmt::format("{}: could not read directory {}: {}", rule, text::Quote(dir),
-                                   names.error().message));
-  return {};
+                                   folder.error().message));
+  return nullptr;
 }
 
 bool startsWithFrontmatter(std::string_view text) { return text.substr(0, 3) == "---"; }
@@ -104,7 +104,7 @@ Findings validateFrontmatterPresence() {
     return findings;
   }
   for (const Doc& req : **reqs) {
-    SharedText text = docTextForRule(kRead, req, findings);
+    const std::string* text = docTextForRule(kRead, req, findings);
     if (text && !startsWithFrontmatter(*text))
       findings.push_back(
           fmt::format("req {} has no frontmatter block", text::Quote(path::Base(req.path))));
@@ -117,9 +117,12 @@ Result<Findings> validateFolderStatusCoherence() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
   for (const StateFolder& folder : stateFolders(cfg)) {
-    for (const std::string& name : listStateFolder(kRule, folder.dir, findings)) {
-      if (!std::string_view(name).ends_with(".md")) continue;
-      SharedText text = readSharedForRule(kRule, path::Join(folder.dir, name), findings);
+    FolderEntries entries = readStateFolder(kRule, folder.dir, findings);
+    if (!entries) continue;
+    for (const FolderEntry& entry : *entries) {
+      const std::string& name = entry.info.name;
+      if (entry.info.is_dir() || !std::string_view(name).ends_with(".md")) continue;
+      const std::string* text = entryTextForRule(kRule, entry, findings);
       if (!text) continue;
       std::string status = extractFrontmatterField(*text, "status");
       if (status.empty() || statusFitsFolder(folder.state, status)) continue;
@@ -136,7 +139,11 @@ Result<Findings> validateFilenameUniqueness() {
   Findings findings;
   std::map<std::string, std::vector<std::string>> seen;  // key → states, keys in byte order
   for (const StateFolder& folder : stateFolders(cfg)) {
-    for (const std::string& name : listStateFolder("filename_uniqueness", folder.dir, findings)) {
+    FolderEntries entries = readStateFolder("filename_uniqueness", folder.dir, findings);
+    if (!entries) continue;
+    for (const FolderEntry& entry : *entries) {
+      if (entry.info.is_dir()) continue;
+      const std::string& name = entry.info.name;
       std::string key = folder.ns.empty() ? name : folder.ns + "/" + name;
       seen[key].emplace_back(folder.state);
     }

@@ -52,8 +52,11 @@ int64_t countREQOpenCriteria(std::string_view text) {
   const roadmapdoc::LineMask fence = roadmapdoc::scanFences(lines).mask;
   const int n = static_cast<int>(lines.size());
   int heading = -1;
+  // The heading pattern begins with "## " (no letters, so in any case).
   for (int i = 0; i < n && heading < 0; ++i)
-    if (!fence[i] && re2::RE2::PartialMatch(lines[i], acceptanceHeadingRe())) heading = i;
+    if (!fence[i] && lines[i].compare(0, 3, "## ") == 0 &&
+        re2::RE2::PartialMatch(lines[i], acceptanceHeadingRe()))
+      heading = i;
   if (heading < 0) return 0;
   int end = heading + 1;
   while (end < n && (fence[end] || lines[end].compare(0, 3, "## ") != 0)) ++end;
@@ -149,7 +152,7 @@ Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria() {
   std::set<std::string> exempt;
   for (const Doc& doc : **docs) {
     const std::string& file = doc.path;
-    SharedText text = docTextForRule(kRule, doc, result.findings);
+    const std::string* text = docTextForRule(kRule, doc, result.findings);
     if (!text || !reqStatusIsDone(*text)) continue;
     ++result.scanned;
     if (countREQOpenCriteria(*text) == 0) continue;

@@ -10,7 +10,7 @@ Result<std::vector<std::string>> globMDFiles(const std::string& dir) {
   // The folder is taken literally (a name like "docs/[x" is no pattern); only
   // the entry names are matched, as a glob of "<dir>/*.md" would.
   std::vector<std::string> files;
-  auto entries = readDirEntries(dir);
+  auto entries = readDirTypes(dir);
   if (!entries.ok()) return files;
   // An entry name holds no "/", so matching "*.md" is ending with ".md".
   for (const fs::FileInfo& e : *entries)
@@ -23,9 +23,16 @@ void forEachStateEntry(
     Findings& findings,
     const std::function<void(const std::string& name, const std::string& text)>& visit) {
   for (const std::string& dir : resolveStateDirs(state, cfg)) {
-    for (const std::string& name : listDirForRule(rule, dir, findings)) {
-      SharedText text = readSharedForRule(rule, path::Join(dir, name), findings);
-      if (text) visit(name, *text);
+    auto folder = readFolder(dir);
+    if (!folder.ok()) {
+      if (!folder.error().Is(ErrorKind::kNotExist))
+        findings.push_back(couldNotInspect(rule, dir, folder.error()));
+      continue;
+    }
+    for (const FolderEntry& entry : **folder) {
+      if (entry.info.is_dir()) continue;
+      if (const std::string* text = entryTextForRule(rule, entry, findings))
+        visit(entry.info.name, *text);
     }
   }
 }

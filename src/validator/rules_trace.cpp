@@ -51,7 +51,7 @@ void forEachREQ(std::string_view rule, const config::ProjectConfig& cfg, Finding
   REQDocs docs = reqDocsOrFinding(cfg, findings);
   if (!docs) return;
   for (const Doc& doc : *docs)
-    if (SharedText text = docTextForRule(rule, doc, findings)) visit(doc.path, *text);
+    if (const std::string* text = docTextForRule(rule, doc, findings)) visit(doc.path, *text);
 }
 
 /// The roadmaps of one state that lack a REQ link.
@@ -195,7 +195,7 @@ Result<ReqRoadmapResult> validateREQsHaveRoadmap() {
   for (const Doc& doc : *docs) {
     const std::string& file = doc.path;
     ++result.examined;
-    SharedText text = docTextForRule("req_has_roadmap", doc, result.findings);
+    const std::string* text = docTextForRule("req_has_roadmap", doc, result.findings);
     if (!text || !reqStatusIsDone(*text)) continue;
     if (contentHasStructuredRefValue(*text, cfg.LinkFieldsRoadmap)) continue;
     const std::string name = path::Base(file);
@@ -247,17 +247,17 @@ Result<Findings> validateADRsAreReferenced() {
     if (!isOutsideDir(cwd, adr)) adrNames.push_back(path::Base(adr));
   REQDocs docs = reqDocsOrFinding(cfg, findings);
   if (!docs) return findings;
-  std::vector<SharedText> texts;
+  std::vector<const std::string*> texts;
   size_t total = 0;
   for (const Doc& doc : *docs)
-    if (SharedText text = docTextForRule("adr_orphan", doc, findings)) {
+    if (const std::string* text = docTextForRule("adr_orphan", doc, findings)) {
       total += text->size();
-      texts.push_back(std::move(text));
+      texts.push_back(text);
     }
   // One text, as the REQs read one after the other: a name may span two.
   std::string all;
   all.reserve(total);
-  for (const SharedText& text : texts) all += *text;
+  for (const std::string* text : texts) all += *text;
   const std::unordered_set<std::string_view> referenced = occurringNames(all, adrNames);
   for (const std::string& name : adrNames)
     if (referenced.count(name) == 0)
@@ -282,6 +282,7 @@ Result<Findings> validateRefTargetsExist() {
           std::string link = extractRefPath(text, "REQ");
           if (link.empty()) return;
           RefMatch m = resolveREQRefStatus(reqFiles, link);
+          if (m.paths.size() == 1 && !m.stale) return;  // the usual case: no finding
           std::string head =
               fmt::format("roadmap {} links to REQ {}", text::Quote(name), text::Quote(link));
           if (m.paths.empty())
@@ -300,17 +301,18 @@ Result<Findings> validateRefTargetsExist() {
 
   for (const Doc& doc : **located) {
     const std::string& file = doc.path;
-    SharedText text = docTextForRule(kRule, doc, findings);
+    const std::string* text = docTextForRule(kRule, doc, findings);
     if (!text) continue;
-    const std::string name = text::Quote(path::Base(file));
+    auto name = [&] { return text::Quote(path::Base(file)); };
     std::string adr = extractRefPath(*text, "ADR");
     if (!adr.empty() && !referenceExists(adr))
       findings.push_back(
-          fmt::format("req {} links to ADR {} which does not exist", name, text::Quote(adr)));
+          fmt::format("req {} links to ADR {} which does not exist", name(), text::Quote(adr)));
     std::string roadmap = extractRefPath(*text, "Roadmap");
     if (roadmap.empty()) continue;
     RefMatch m = resolveRoadmapRefStatus(roadmap, cfg);
-    std::string head = fmt::format("req {} links to Roadmap {}", name, text::Quote(roadmap));
+    if (m.paths.size() == 1 && !m.stale) continue;  // the usual case: no finding
+    std::string head = fmt::format("req {} links to Roadmap {}", name(), text::Quote(roadmap));
     if (m.paths.empty())
       findings.push_back(head + " which does not exist");
     else if (m.paths.size() > 1)
@@ -333,7 +335,7 @@ Result<Findings> validateREQRoadmapLifecycle() {
                if (link.empty()) return;
                RefMatch m = resolveRoadmapRefStatus(link, cfg);
                if (m.paths.size() != 1) return;
-               auto info = fs::Stat(m.paths[0]);
+               auto info = statPath(m.paths[0]);
                if (!info.ok() || info->is_dir()) return;
                if (path::Base(path::Dir(m.paths[0])) != "done") return;
                findings.push_back(fmt::format("req {} is Open but linked Roadmap {} is in done/",

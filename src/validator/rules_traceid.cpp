@@ -28,32 +28,42 @@ constexpr std::string_view kLinkReadName = "traceid_req_link_read";
 constexpr std::array<std::string_view, 6> kTraceStateOrder = {"wip",       "done",    "backlog",
                                                               "analyzing", "blocked", "abandoned"};
 
+/// Calls `visit(entry)` for each "*.md" entry directly in `dir`, of any
+/// kind, in name order (the files globMDFiles gives); nothing when `dir`
+/// cannot be listed.
+template <typename Visit>
+void forEachMDEntry(const std::string& dir, Visit visit) {
+  auto folder = readFolder(dir);
+  if (!folder.ok()) return;
+  for (const FolderEntry& entry : **folder)
+    if (std::string_view(entry.info.name).ends_with(".md")) visit(entry);
+}
+
 /// Reads each "*.md" file directly in `dir` and appends an entry for those
 /// carrying a trace id.
 void collectFromFolder(const std::string& dir, std::string_view state, const std::string& field,
                        Findings& messages, std::vector<traceIdEntry>& out) {
-  for (const std::string& file : globMDFiles(dir).value_or({})) {
-    SharedText text = readSharedForRule(kReadName, file, messages);
-    if (!text) continue;
+  forEachMDEntry(dir, [&](const FolderEntry& entry) {
+    const std::string* text = entryTextForRule(kReadName, entry, messages);
+    if (!text) return;
     std::string value = extractFrontmatterField(*text, field);
-    if (!value.empty()) out.push_back(traceIdEntry{value, std::string(state), file});
-  }
+    if (!value.empty()) out.push_back(traceIdEntry{value, std::string(state), entry.path});
+  });
 }
 
-/// The roadmap files that may name a REQ in their `req` field.
-std::vector<std::string> roadmapFiles(const config::ProjectConfig& cfg) {
-  std::vector<std::string> files;
-  auto add = [&](const std::string& dir) {
-    for (std::string& f : globMDFiles(dir).value_or({})) files.push_back(std::move(f));
-  };
+/// The folders whose roadmaps may name a REQ in their `req` field.
+std::vector<std::string> roadmapFolders(const config::ProjectConfig& cfg) {
+  std::vector<std::string> dirs;
   if (isByAgent(cfg)) {
     for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
-      for (std::string_view state : kTraceStateOrder) add(path::Join({cfg.RoadmapDir, ns, state}));
+      for (std::string_view state : kTraceStateOrder)
+        dirs.push_back(path::Join({cfg.RoadmapDir, ns, state}));
   } else {
-    for (std::string_view state : kTraceStateOrder) add(path::Join(cfg.RoadmapDir, state));
-    add(cfg.RoadmapDir);
+    for (std::string_view state : kTraceStateOrder)
+      dirs.push_back(path::Join(cfg.RoadmapDir, state));
+    dirs.push_back(cfg.RoadmapDir);
   }
-  return files;
+  return dirs;
 }
 
 /// A table built from the roadmaps, with the messages building it gave.
@@ -159,7 +169,7 @@ std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<Doc>& 
   std::vector<traceIdEntry> out;
   for (const Doc& doc : reqDocs) {
     const std::string& file = doc.path;
-    SharedText text = docTextForRule(kReadName, doc, messages);
+    const std::string* text = docTextForRule(kReadName, doc, messages);
     if (!text) continue;
     std::string value = extractFrontmatterField(*text, field);
     if (value.empty()) continue;
@@ -173,12 +183,13 @@ std::set<std::string> buildRoadmapReqLinks(Findings& messages, const config::Pro
   return memoRoadmapTable<std::set<std::string>>(
       "roadmap_req_links", cfg, messages, [&](Findings& out) {
         std::set<std::string> links;
-        for (const std::string& file : roadmapFiles(cfg)) {
-          SharedText text = readSharedForRule(kLinkReadName, file, out);
-          if (!text) continue;
-          std::string req = text::ReplaceAll(extractFrontmatterField(*text, "req"), "\\", "/");
-          if (!req.empty()) links.insert(path::Base(req));
-        }
+        for (const std::string& dir : roadmapFolders(cfg))
+          forEachMDEntry(dir, [&](const FolderEntry& entry) {
+            const std::string* text = entryTextForRule(kLinkReadName, entry, out);
+            if (!text) return;
+            std::string req = text::ReplaceAll(extractFrontmatterField(*text, "req"), "\\", "/");
+            if (!req.empty()) links.insert(path::Base(req));
+          });
         return links;
       });
 }

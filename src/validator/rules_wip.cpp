@@ -168,7 +168,7 @@ Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
     for (const std::string& name : listDirForRule(kStaleRule, dir, findings)) {
       if (!std::string_view(name).ends_with(".md")) continue;
       const std::string file = path::Join(dir, name);
-      auto info = fs::Stat(file);
+      auto info = statPath(file);
       if (!info.ok()) {
         findings.push_back(couldNotInspect(kStaleRule, file, info.error()));
         continue;

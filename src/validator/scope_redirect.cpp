@@ -30,7 +30,7 @@ bool strictlyInside(const std::string& outer, const std::string& inner) {
 // Adds the names of the Markdown files under `dir`, recursively; entries that
 // cannot be read are passed over and symbolic links are never followed.
 void walkMarkdownNames(const std::string& dir, std::set<std::string>& names) {
-  auto entries = readDirEntries(dir);
+  auto entries = readDirTypes(dir);
   if (!entries.ok()) return;
   for (const fs::FileInfo& e : *entries) {
     if (e.is_dir())
