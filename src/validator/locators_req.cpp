@@ -66,9 +66,7 @@ void addFolderWithStates(ListingCache& cache, const std::string& dir,
 
 }  // namespace
 
-namespace {
-
-Result<std::vector<std::string>> resolveREQFilesUncached(const config::ProjectConfig& cfg) {
+Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cfg) {
   if (cfg.REQDir.empty()) return std::vector<std::string>{};
   if (Status s = checkREQDirContained(cfg.REQDir); !s.ok()) return std::move(s).take_error();
   ListingCache cache;
@@ -84,8 +82,6 @@ Result<std::vector<std::string>> resolveREQFilesUncached(const config::ProjectCo
   return std::vector<std::string>(files.begin(), files.end());
 }
 
-}  // namespace
-
 namespace {
 
 /// The memo key of what is found from the REQ folders of `cfg`.
@@ -98,17 +94,8 @@ std::string reqMemoKey(std::string_view what, const config::ProjectConfig& cfg) 
 
 }  // namespace
 
-Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cfg) {
-  // Every REQ rule of a run asks for the same list: it is found once.
-  std::any* memo = runMemo(reqMemoKey("req_files", cfg));
-  if (memo != nullptr && memo->has_value())
-    return std::any_cast<const Result<std::vector<std::string>>&>(*memo);
-  Result<std::vector<std::string>> files = resolveREQFilesUncached(cfg);
-  if (memo != nullptr) *memo = files;
-  return files;
-}
-
 Result<REQDocs> resolveREQDocs(const config::ProjectConfig& cfg) {
+  // Every REQ rule of a run walks the same list: it is found and read once.
   std::any* memo = runMemo(reqMemoKey("req_docs", cfg));
   if (memo != nullptr && memo->has_value()) return std::any_cast<const Result<REQDocs>&>(*memo);
   auto files = ResolveREQFiles(cfg);
