@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +74,41 @@ class ScopedEnv {
   std::string name_;
   std::optional<std::string> old_;
 };
+
+/// TZ set for the lifetime of the object (and the C library told), then restored.
+class ScopedTZ {
+ public:
+  explicit ScopedTZ(const char* tz) {
+    if (const char* v = ::getenv("TZ")) old_ = v;
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~ScopedTZ() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  ScopedTZ(const ScopedTZ&) = delete;
+  ScopedTZ& operator=(const ScopedTZ&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+/// The instant of a UTC calendar time.
+inline std::chrono::system_clock::time_point UTCTime(int y, int mo, int d, int h = 0, int mi = 0,
+                                                     int s = 0) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  return std::chrono::system_clock::from_time_t(::timegm(&tm));
+}
 
 /// The process umask set for the lifetime of the object, then restored.
 struct Umask {

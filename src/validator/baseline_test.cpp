@@ -1,3 +1,4 @@
+#include "base/testutil.h"
 #include "validator/baseline.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +20,10 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// Sets TZ for the lifetime of the object.
-struct ScopedTZ {
-  std::optional<std::string> old;
-  explicit ScopedTZ(const char* tz) {
-    if (const char* v = std::getenv("TZ")) old = v;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~ScopedTZ() {
-    if (old)
-      ::setenv("TZ", old->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-};
+using testutil::ScopedTZ;
 
 Clock::time_point utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  return Clock::from_time_t(timegm(&tm));
+  return testutil::UTCTime(y, mo, d, h, mi, s);
 }
 
 TEST(ValidatorBaseline, FileBytes) {
