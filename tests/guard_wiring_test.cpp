@@ -310,6 +310,22 @@ TEST_F(GuardWiring, RequiredCredentialEvents) {
                                 ".amazonq/cli-agents/q_cli_default.json (Amazon Q) is present but "
                                 "has no credential guard entry in event preToolUse[fs_write]" +
                                 tail}));
+
+  // Valid JSON of another shape wires nothing: every required event is
+  // missing, and the wiring check itself has nothing to say.
+  std::filesystem::remove(Home(".codeium/windsurf/hooks.json"));
+  p.Write(".windsurf/hooks.json", "[]");
+  p.Write(".amazonq/cli-agents/q_cli_default.json", "{}");
+  const std::string windsurf = p1 +
+                               ".windsurf/hooks.json (Windsurf) is present but has no credential "
+                               "guard entry in event ";
+  const std::string amazonq = p1 +
+                              ".amazonq/cli-agents/q_cli_default.json (Amazon Q) is present but "
+                              "has no credential guard entry in event ";
+  EXPECT_EQ(Findings(), (std::vector<std::string>{windsurf + "pre_run_command" + tail,
+                                                  windsurf + "pre_write_code" + tail,
+                                                  amazonq + "preToolUse[execute_bash]" + tail,
+                                                  amazonq + "preToolUse[fs_write]" + tail}));
 }
 
 TEST_F(GuardWiring, HomeHookFiles) {

@@ -26,13 +26,27 @@ TEST(Links, FollowTheRoadmapThroughItsMoves) {
   EXPECT_NE(text.find("\nroadmap: \"" + backlog + "\"\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("\nRoadmap: " + backlog + "\n")) << text;
 
+  // Two more REQs name the roadmap: one in a state folder whose file name
+  // sorts first (REQs are synced in file-name order, not path order), and
+  // one whose frontmatter already names the new path, which is skipped
+  // whole, its stale body line included.
+  const std::string first = "docs/req/wip/REQ-0-first.md";
+  const std::string firstText = "---\nroadmap: " + backlog + "\n---\nRoadmap: `" + backlog + "`\n";
+  p.Write(first, firstText);
+  const std::string current = "docs/req/REQ-zz-current.md";
+  const std::string currentText = "---\nroadmap: \"" + wip + "\"\n---\nRoadmap: " + backlog + "\n";
+  p.Write(current, currentText);
+
   r = p.Run({"roadmap", "move", "export", "wip"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "✓ moved ROADMAP-" + date + "-export.md → docs/roadmaps/wip\n✓ synced REQ-" +
-                       date + "-export.md → " + wip + "\n");
+  EXPECT_EQ(r.out, "✓ moved ROADMAP-" + date + "-export.md → docs/roadmaps/wip\n" +
+                       "✓ synced REQ-0-first.md → " + wip + "\n✓ synced REQ-" + date +
+                       "-export.md → " + wip + "\n");
   text = p.Read(req);
   EXPECT_NE(text.find("\nroadmap: \"" + wip + "\"\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("\nRoadmap: " + wip + "\n")) << text;
+  EXPECT_EQ(p.Read(first), "---\nroadmap: " + wip + "\n---\nRoadmap: `" + wip + "`\n");
+  EXPECT_EQ(p.Read(current), currentText);
 
   // `req new` of a title whose REQ another roadmap already names reuses it.
   p.Write("docs/roadmaps/blocked/ROADMAP-2026-01-01-legacy.md",
@@ -119,6 +133,18 @@ TEST(Links, RepairAnEmptyReq) {
                               "explicitly\n"))
       << r.err;
   EXPECT_EQ(p.Read(path), "---\nreq: \"\"\n---\n");
+
+  // One REQ points to a roadmap without frontmatter: there is no `req` to
+  // fill, so nothing is written and the user is told to edit it.
+  p.Write("docs/req/wip/REQ-two.md", "---\nroadmap: \"\"\n---\n");
+  p.Write(path, "# Orphan\nREQ: \n");
+  r = p.Run({"roadmap", "new", "Orphan"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.ends_with("vorlane roadmap new: " + name +
+                              " has empty req: but repair produced no change — edit manually\n"))
+      << r.err;
+  EXPECT_EQ(p.Read(path), "# Orphan\nREQ: \n");
 }
 
 TEST(Links, AgentsDoNotShareREQsOfTheSameName) {

@@ -182,5 +182,23 @@ TEST_F(RoadmapRules, MissingRoadmapDirAndByAgentLayout) {
   EXPECT_EQ(Findings(), want);
 }
 
+TEST_F(RoadmapRules, ReqFieldLinksDoneReqsByFileNameWhateverTheFolder) {
+  // The roadmap's `req` path names a folder that holds neither REQ; both
+  // REQs of that file name count as linked, the third one does not.
+  const std::string done = "---\nstatus: Done\n---\n# REQ\n";
+  p.Write("docs/req/REQ-same.md", done);
+  p.Write("docs/req/done/REQ-same.md", done);
+  p.Write("docs/req/REQ-other.md", done);
+  p.Write("docs/roadmaps/done/ROADMAP-r.md",
+          "---\nstatus: Done\nreq: elsewhere\\old\\REQ-same.md\n---\n");
+  std::vector<std::string> got = RuleFindings(p.Run({"validate", "--json"}),
+                                              std::set<std::string>{"req_has_roadmap"});
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0],
+            "V req_has_roadmap: req \"REQ-other.md\" has no linked Roadmap (marker must start the "
+            "line with a real, non-placeholder value)");
+  EXPECT_EQ(got.size(), 2u);  // and the cut-off notice, a warning
+}
+
 }  // namespace
 }  // namespace vorlane::testing

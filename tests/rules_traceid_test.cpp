@@ -119,12 +119,22 @@ TEST(TraceIdRules, UnreadableRoadmapsAreTaggedWarnings) {
   p.Write("docs/req/REQ-a.md", Doc("Open", "PRJ-1"));
   p.Write("docs/roadmaps/wip/R-a.md", Doc("WIP", "PRJ-1"));
   p.Write("docs/roadmaps/wip/folder.md/x", "");
-  EXPECT_EQ(
-      RuleFindings(p, kRules),
-      (std::vector<std::string>{"W traceid_read: traceid_read: could not inspect "
-                                "\"docs/roadmaps/wip/folder.md\": not a regular file",
-                                "W traceid_req_link_read: traceid_req_link_read: could not inspect "
-                                "\"docs/roadmaps/wip/folder.md\": not a regular file"}));
+  const std::vector<std::string> want = {
+      "W traceid_read: traceid_read: could not inspect "
+      "\"docs/roadmaps/wip/folder.md\": not a regular file",
+      "W traceid_req_link_read: traceid_req_link_read: could not inspect "
+      "\"docs/roadmaps/wip/folder.md\": not a regular file"};
+  EXPECT_EQ(RuleFindings(p, kRules), want);
+
+  // Reading failures belong to no rule: with all five rules off they stay,
+  // while an orphan roadmap and an orphan REQ are no longer reported.
+  p.Write("docs/req/REQ-b.md", Doc("Done", "PRJ-3"));
+  p.Write("docs/roadmaps/R-top.md", Doc("WIP", "PRJ-2"));
+  p.Write("vorlane.yaml", std::string(kField) +
+                              "rules:\n  traceid_duplicate_req: off\n"
+                              "  traceid_duplicate_roadmap: off\n  traceid_orphan_roadmap: off\n"
+                              "  traceid_orphan_req: off\n  traceid_state_mismatch: off\n");
+  EXPECT_EQ(RuleFindings(p, kRules), want);
 }
 
 TEST(TraceIdRules, TraceIdIsAReverseLinkForReqHasRoadmap) {

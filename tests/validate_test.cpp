@@ -2,12 +2,12 @@
 // against a real bare repository, weakened rules, scope redirects, the
 // baseline file, lenient mode and the exact output of both forms.
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -294,11 +294,11 @@ TEST(Baseline, RoundTripAndFileFormat) {
   EXPECT_EQ(b.err, "");
   EXPECT_EQ(b.status, 0);
   std::string file = p.Read(".vorlane-baseline.json");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(
-      file, m, std::regex("^\\{\n  \"created\": \"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\",\n")))
+  re2::StringPiece rest(file);
+  ASSERT_TRUE(re2::RE2::Consume(
+      &rest, R"(\{\n  "created": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ",\n)"))
       << file;
-  EXPECT_EQ(file.substr(m.length()),
+  EXPECT_EQ(std::string(rest.data(), rest.size()),
             "  \"violations\": [\n    \"" + weakening("wip_has_req", "error", "off") +
                 "\",\n    \"" +
                 weakening("x\\u003cy\\u003e\\u0026z", "error", "off") + "\"\n  ],\n  \"warnings\": [\n    \"" + kUnavailable + "\"\n  ]\n}");
@@ -383,6 +383,31 @@ TEST(Baseline, WriteThroughALinkIsRefused) {
   EXPECT_EQ(kept, "keep");
 }
 
+TEST(Baseline, CredentialGuardFindingsAreNeverHidden) {
+  // Both guard scripts diverge from their templates: two integrity warnings
+  // of two rules. The baseline records both but hides only the git-branch
+  // one; the credential-guard rules are always reported again.
+  TempProject p;
+  makeGovernedDirs(p);
+  p.Write("scripts/vorlane-credential-guard.sh", "edited\n");
+  p.Write("scripts/vorlane-git-branch-guard.sh", "edited\n");
+  const std::string diverges =
+      " content diverges from the template this version of vorlane generates — if you did not "
+      "edit this file by hand, run `vorlane update` to regenerate it";
+  const std::string cred = "scripts/vorlane-credential-guard.sh" + diverges;
+  const std::string git = "scripts/vorlane-git-branch-guard.sh" + diverges;
+  ASSERT_EQ(p.Run({"validate"}).out, "⚠  " + cred + "\n⚠  " + git + "\n2 warning(s)\n");
+
+  EXPECT_EQ(p.Run({"baseline"}).out, "Baseline gravado: 0 violations, 2 warnings\n");
+  RunResult r = p.Run({"validate"});
+  EXPECT_EQ(r.out, "⚠  " + cred + "\n1 warning(s)\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(p.Run({"validate", "--json"}).out,
+            "{\"summary\":{\"violations\":0,\"warnings\":1,\"mode\":\"strict\",\"exit_code\":0},"
+            "\"violations\":[],\"warnings\":[{\"rule\":\"credential_guard_script_integrity\","
+            "\"file\":\"\",\"message\":\"" + cred + "\"}]}\n");
+}
+
 TEST(Validate, LenientModeDemotesViolations) {
   TempProject p;
   p.GitInit();
@@ -418,6 +443,47 @@ TEST(Validate, LenientModeDemotesViolations) {
         << config;
     EXPECT_EQ(r.status, 1);
   }
+}
+
+TEST(Validate, LenientKeepsTwoRulesAndComesAfterTheBaseline) {
+  TempProject p;
+  p.GitInit();
+  makeGovernedDirs(p);
+  addBareOrigin(p);
+  const std::string until = DateFromToday(30);
+  p.Write("vorlane.yaml", "governance_mode: lenient\nlenient_until: " + until +
+                              "\nrules:\n  wip_has_req: off\n");
+  // A backlog roadmap that links to a missing REQ: a ref_targets_exist finding.
+  p.Write("docs/roadmaps/backlog/ROADMAP-2026-12-01-x.md",
+          "---\nstatus: backlog\nreq: docs/req/REQ-2026-12-01-gone.md\n---\n"
+          "REQ: docs/req/REQ-2026-12-01-gone.md\n");
+  const std::string missing =
+      "roadmap \"ROADMAP-2026-12-01-x.md\" links to REQ \"docs/req/REQ-2026-12-01-gone.md\" which "
+      "does not exist";
+  const std::string banner =
+      "[LENIENT MODE] Governance violations treated as warnings until " + until + "\n";
+
+  // The weakening violation is demoted; the kept rule still fails the gate.
+  RunResult text = p.Run({"validate"});
+  EXPECT_EQ(text.out, banner + "⚠  " + kUnavailable + "\n⚠  " +
+                          weakening("wip_has_req", "error", "off") + "\n✗ " + missing + "\n");
+  EXPECT_EQ(text.err, "Error: 1 violation(s) found\n");
+  EXPECT_EQ(text.status, 1);
+  RunResult json = p.Run({"validate", "--json"});
+  EXPECT_NE(json.out.find("{\"summary\":{\"violations\":1,\"warnings\":2,\"mode\":\"lenient\","
+                          "\"exit_code\":1},\"violations\":[{\"rule\":\"ref_targets_exist\","
+                          "\"file\":\"ROADMAP-2026-12-01-x.md\","),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.err, "1 violation(s) found\n");
+  EXPECT_EQ(json.status, 1);
+
+  // The baseline records the run before any demotion, and the filter runs
+  // before the demotion: the recorded violations are hidden, not demoted.
+  EXPECT_EQ(p.Run({"baseline"}).out, "Baseline gravado: 2 violations, 1 warnings\n");
+  RunResult after = p.Run({"validate"});
+  EXPECT_EQ(after.out, banner + kOk);
+  EXPECT_EQ(after.status, 0);
 }
 
 }  // namespace

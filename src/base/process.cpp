@@ -169,8 +169,10 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
     return MakeError(std::string("pipe: ") + fs::ErrnoText(err));
   };
   if (opts.stdin_data && ::pipe2(in_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
-  if (!opts.inherit_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
-  if (!opts.inherit_stderr && ::pipe2(err_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
+  const bool capture_out = !opts.inherit_stdout && !opts.discard_output;
+  const bool capture_err = !opts.inherit_stderr && !opts.discard_output;
+  if (capture_out && ::pipe2(out_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
+  if (capture_err && ::pipe2(err_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -179,8 +181,13 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
   } else {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
-  if (!opts.inherit_stdout) posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  if (!opts.inherit_stderr) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (opts.discard_output) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  } else {
+    if (capture_out) posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    if (capture_err) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  }
   if (!opts.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, opts.dir.c_str());
 
   posix_spawnattr_t attr;

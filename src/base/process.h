@@ -22,6 +22,10 @@ struct Options {
   int timeout_ms = 0;  ///< 0 = none; on expiry the child's process group is killed
   bool inherit_stdout = false;  ///< stream to our stdout instead of capturing
   bool inherit_stderr = false;  ///< stream to our stderr instead of capturing
+  /// Send both output streams to /dev/null: only the exit status matters,
+  /// and a background process left holding the output open cannot keep
+  /// the caller waiting once the child itself has exited.
+  bool discard_output = false;
 };
 
 /// How a child ended and what it printed.

@@ -164,8 +164,9 @@ TEST(ProcessRun, StartFailures) {
   Result<Output> not_exec = process::Run({t / "plain"});
   ASSERT_FALSE(not_exec.ok());
   EXPECT_TRUE(not_exec.error().Is(ErrorKind::kNotFound));
-  if (::geteuid() != 0)
+  if (::geteuid() != 0) {
     EXPECT_EQ(not_exec.error().message, "exec: \"" + t / "plain" + "\": permission denied");
+  }
   Result<Output> gone = process::Run({t / "gone"});
   EXPECT_EQ(gone.error().message,
             "exec: \"" + t / "gone" + "\": stat " + t / "gone" + ": no such file or directory");

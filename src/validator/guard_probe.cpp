@@ -40,6 +40,7 @@ Result<std::string> DefaultLookPath(std::string_view name) { return process::Loo
 Status DefaultRunHelp(const std::string& exe) {
   process::Options opts;
   opts.timeout_ms = kProbeTimeoutMs;
+  opts.discard_output = true;
   Result<process::Output> out = process::Run({exe, "guard", "--help"}, opts);
   if (!out.ok()) return std::move(out).take_error();
   if (out->timed_out) return MakeError("signal: killed", ErrorKind::kTimeout);

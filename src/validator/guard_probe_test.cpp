@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "validator/checks.h"
+#include "validator/guard_forms.h"
 #include "validator/guard_test_fixture.h"
 
 namespace vorlane::validator {
@@ -151,12 +152,72 @@ TEST_F(GuardProbeTest, GitBashResolvingAnotherBinary) {
   EXPECT_EQ(guardGitBashBinaryProbe(found), Findings{});
 }
 
+// The wiring checks pass the two-shell mark only for entries that passed the
+// type test in a two-shell file; POSIX-only files (Kiro) never switch the
+// Windows probes on, in either scope.
+TEST_F(GuardProbeTest, WiringChecksMarkTwoShellEntries) {
+  hostOS = "windows";
+  lookup = {"", true};  // the Git Bash probe, when it runs, reports M4
+  const std::string kiro_cmd = "vorlane guard git-branch || exit 2";
+  const std::string claude_cmd = guardExpectedLine("git-branch", kShellFormTwoShell);
+  auto claude = [](const std::string& cmd, bool typed) {
+    return std::string(R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[{)") +
+           (typed ? R"("type":"command",)" : "") + R"("command":")" + cmd + R"("}]}]}})";
+  };
+  const std::string kiro = R"({"action":{"type":"command","command":")" + kiro_cmd + R"("}})";
+  const std::string r8 =
+      ".claude/settings.json (Claude Code) references \"" + claude_cmd +
+      "\", but the hook entry is missing \"type\":\"command\" (or has an invalid type) — Claude "
+      "Code will silently never execute it; run `vorlane update` to regenerate it";
+  struct Row {
+    const char* name;
+    const char* project_claude;  // "typed", "untyped" or nullptr (no file)
+    bool project_kiro, home_kiro, home_claude;
+    bool home;  // which scope's check runs
+    Findings want;
+  };
+  const std::vector<Row> rows = {
+      {"project Kiro only", nullptr, true, false, false, false, {}},
+      {"project Kiro and an untyped Claude entry", "untyped", true, false, false, false, {r8}},
+      {"project typed Claude entry", "typed", false, false, false, false, {kM4}},
+      {"home Kiro only", nullptr, false, true, false, true, {}},
+      {"home Kiro and Claude", nullptr, false, true, true, true, {kM4}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::filesystem::remove_all(project() + "/.claude");
+    std::filesystem::remove_all(project() + "/.kiro");
+    std::filesystem::remove_all(home() + "/.claude");
+    std::filesystem::remove_all(home() + "/.kiro");
+    if (r.project_claude != nullptr)
+      Write(".claude/settings.json", claude(claude_cmd, std::string(r.project_claude) == "typed"));
+    if (r.project_kiro) Write(".kiro/hooks/vorlane-attention.json", kiro);
+    if (r.home_kiro) WriteHome(".kiro/hooks/vorlane-git-branch-guard.json", kiro);
+    if (r.home_claude) WriteHome(".claude/settings.json", claude(claude_cmd, true));
+    bash_searches = 0;
+    Result<Findings> got =
+        r.home ? validateGuardGlobalHookResolvable("git_branch_guard_hook_resolvable",
+                                                   kGitBranchScriptMarker,
+                                                   kGitBranchSubcommandMarker, "git-branch")
+               : validateGuardHookResolvable("git_branch_guard_hook_resolvable",
+                                             kGitBranchScriptMarker, kGitBranchSubcommandMarker,
+                                             "git-branch");
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    EXPECT_EQ(*got, r.want);
+    EXPECT_EQ(bash_searches, r.want.empty() || r.want == Findings{r8} ? 0 : 1);
+  }
+}
+
 TEST_F(GuardTest, DefaultProbesRunTheGivenExecutables) {
   WriteAt(root(), "ok.sh", "#!/bin/sh\n[ \"$1 $2\" = \"guard --help\" ] && exit 0\nexit 3\n", 0755);
   WriteAt(root(), "bad.sh", "#!/bin/sh\nexit 1\n", 0755);
   EXPECT_TRUE(saved_help_(root() + "/ok.sh").ok());
   EXPECT_FALSE(saved_help_(root() + "/bad.sh").ok());
   EXPECT_FALSE(saved_help_(root() + "/missing").ok());
+  // A working program that leaves a background process holding its output
+  // open still passes: only its exit status counts.
+  WriteAt(root(), "lingers.sh", "#!/bin/sh\necho help\n(sleep 8 &)\nexit 0\n", 0755);
+  EXPECT_TRUE(saved_help_(root() + "/lingers.sh").ok());
 
   // Stand-in login shells: a profile banner, then the path with CR LF line
   // ends and trailing blank lines; nothing; a failing `command -v`.

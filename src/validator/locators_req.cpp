@@ -31,15 +31,20 @@ class ListingCache {
     return it->second ? &*it->second : nullptr;
   }
 
+  /// False only when `parent` was listed without an entry `name`: then
+  /// nothing below `parent`/`name` exists. An unlistable parent may hold it.
+  bool MayHold(const std::string& parent, const std::string& name) {
+    const auto* entries = Get(parent);
+    if (entries == nullptr) return true;
+    for (const fs::FileInfo& e : *entries)
+      if (e.name == name) return true;
+    return false;
+  }
+
   /// The entries of `parent`/`name`, or null when it cannot be read. The
   /// child is not read when the parent was listed without such an entry.
   const std::vector<fs::FileInfo>* Child(const std::string& parent, const std::string& name) {
-    if (const auto* entries = Get(parent)) {
-      bool listed = false;
-      for (const fs::FileInfo& e : *entries)
-        if (e.name == name) listed = true;
-      if (!listed) return nullptr;
-    }
+    if (!MayHold(parent, name)) return nullptr;
     return Get(path::Join(parent, name));
   }
 
@@ -75,7 +80,9 @@ Result<std::vector<std::string>> ResolveREQFiles(const config::ProjectConfig& cf
   addFolderWithStates(cache, dir, files);
   if (isByAgent(cfg)) {
     for (const std::string& ns : agentNamespacesFromEntries(cfg, cache.Get(dir))) {
-      if (cache.Child(dir, ns) == nullptr) continue;
+      // A namespace folder that exists but cannot be listed may still hold
+      // readable state folders: only a listing without it rules them out.
+      if (!cache.MayHold(dir, ns)) continue;
       addFolderWithStates(cache, path::Join(dir, ns), files);
     }
   }

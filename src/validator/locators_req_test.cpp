@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "validator/locators_testdir.h"
 #include "validator/locators_workdir.h"
@@ -51,6 +53,35 @@ TEST_F(ReqFilesTest, ByAgentLayoutListsEachFileOnce) {
   EXPECT_EQ(*files, (Strings{"docs/req/.hidden/REQ-5.md", "docs/req/REQ-0.md", "docs/req/alice/REQ-2.md",
                              "docs/req/alice/done/REQ-3.md", "docs/req/carol/backlog/REQ-4.md",
                              "docs/req/wip/REQ-1.md", "docs/req/wip/wip/REQ-7.md"}));
+}
+
+// A folder that can be entered but not listed hides only its own entries:
+// the state folders below it are still read.
+TEST_F(ReqFilesTest, UnlistableFoldersStillLeadToTheirStateFolders) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  for (const char* f : {"docs/req/REQ-0.md", "docs/req/wip/REQ-1.md", "docs/req/alice/REQ-2.md",
+                        "docs/req/alice/done/REQ-3.md", "docs/req/bob/wip/REQ-4.md"})
+    Write(f);
+  struct Restore {
+    std::vector<std::string> dirs;
+    ~Restore() {
+      for (const std::string& d : dirs) chmod(d.c_str(), 0755);
+    }
+  } restore;
+  ASSERT_EQ(chmod("docs/req/alice", 0311), 0);
+  restore.dirs.push_back("docs/req/alice");
+  auto files = ResolveREQFiles(project("by_agent", {"alice"}));
+  ASSERT_TRUE(files.ok());
+  EXPECT_EQ(*files, (Strings{"docs/req/REQ-0.md", "docs/req/alice/done/REQ-3.md",
+                             "docs/req/bob/wip/REQ-4.md", "docs/req/wip/REQ-1.md"}));
+
+  // With req_dir itself unlistable, the declared namespace and the state
+  // folders are tried by name; the undeclared bob is not known.
+  ASSERT_EQ(chmod("docs/req", 0311), 0);
+  restore.dirs.insert(restore.dirs.begin(), "docs/req");
+  files = ResolveREQFiles(project("by_agent", {"alice"}));
+  ASSERT_TRUE(files.ok());
+  EXPECT_EQ(*files, (Strings{"docs/req/alice/done/REQ-3.md", "docs/req/wip/REQ-1.md"}));
 }
 
 TEST_F(ReqFilesTest, ContainmentRefusesPathsLeavingTheProject) {
