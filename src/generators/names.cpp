@@ -1,10 +1,7 @@
 #include "generators/names.h"
 
-#include <time.h>
-
-#include <cstdio>
-
 #include "base/text.h"
+#include "base/timefmt.h"
 
 namespace vorlane::generators {
 
@@ -66,15 +63,6 @@ std::string slugToTitle(std::string_view slug) {
   return title;
 }
 
-std::string localDate(std::chrono::system_clock::time_point t) {
-  const time_t secs = std::chrono::system_clock::to_time_t(t);
-  struct tm tm {};
-  localtime_r(&secs, &tm);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  return buf;
-}
-
-std::string documentDate() { return localDate(generatorsNow()); }
+std::string documentDate() { return timefmt::LocalDate(generatorsNow()); }
 
 }  // namespace vorlane::generators

@@ -23,10 +23,6 @@ std::string slugToTitle(std::string_view slug);
 /// replaces it).
 extern std::function<std::chrono::system_clock::time_point()> generatorsNow;
 
-/// The local calendar date of `t` as YYYY-MM-DD (time zone from the C
-/// library, TZ honoured).
-std::string localDate(std::chrono::system_clock::time_point t);
-
 /// Today's local date by `generatorsNow`, as YYYY-MM-DD: the date in the
 /// names and texts of new documents.
 std::string documentDate();

@@ -50,23 +50,5 @@ TEST(SlugToTitle, Table) {
   for (const Case& c : cases) EXPECT_EQ(slugToTitle(c.slug), c.title) << c.slug;
 }
 
-TEST(LocalDate, FollowsTheLocalTimeZone) {
-  const char* old = std::getenv("TZ");
-  std::string saved = old ? old : "";
-  // 02:00 UTC on 2026-06-01 is still 31 May three hours west of Greenwich.
-  auto t = std::chrono::sys_days(std::chrono::year(2026) / 6 / 1) + std::chrono::hours(2);
-  setenv("TZ", "<-03>3", 1);
-  tzset();
-  EXPECT_EQ(localDate(t), "2026-05-31");
-  setenv("TZ", "UTC", 1);
-  tzset();
-  EXPECT_EQ(localDate(t), "2026-06-01");
-  if (old)
-    setenv("TZ", saved.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
-}
-
 }  // namespace
 }  // namespace vorlane::generators

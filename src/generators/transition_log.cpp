@@ -1,13 +1,9 @@
 #include "generators/transition_log.h"
 
-#include <time.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "base/path.h"
 #include "base/process.h"
 #include "base/text.h"
+#include "base/timefmt.h"
 #include "config/config.h"
 #include "generators/names.h"
 #include "generators/project_root.h"
@@ -15,35 +11,6 @@
 #include "pathguard/write.h"
 
 namespace vorlane::generators {
-
-namespace {
-
-struct tm localTm(std::chrono::system_clock::time_point t) {
-  const time_t secs = std::chrono::system_clock::to_time_t(t);
-  struct tm tm {};
-  localtime_r(&secs, &tm);
-  return tm;
-}
-
-}  // namespace
-
-std::string transitionLogTime(std::chrono::system_clock::time_point t) {
-  struct tm tm = localTm(t);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min);
-  return buf;
-}
-
-std::string zoneOffset(std::chrono::system_clock::time_point t) {
-  struct tm tm = localTm(t);
-  long off = tm.tm_gmtoff;
-  const char sign = off < 0 ? '-' : '+';
-  off = std::labs(off);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%c%02ld%02ld", sign, off / 3600, (off % 3600) / 60);
-  return buf;
-}
 
 std::string committerEmail(std::string_view raw) {
   std::string email = text::TrimSpace(raw);
@@ -58,7 +25,7 @@ std::string gitUserEmail() {
 }
 
 std::string transitionLogSuffix(std::chrono::system_clock::time_point t) {
-  std::string suffix = "  " + zoneOffset(t);
+  std::string suffix = "  " + timefmt::ZoneOffset(t);
   const std::string email = gitUserEmail();
   if (!email.empty()) suffix += "  (" + email + ")";
   return suffix;
@@ -67,7 +34,7 @@ std::string transitionLogSuffix(std::chrono::system_clock::time_point t) {
 std::string formatTransitionLogLine(std::chrono::system_clock::time_point t, std::string_view item,
                                     std::string_view from, std::string_view to,
                                     std::string_view suffix) {
-  std::string line = transitionLogTime(t);
+  std::string line = timefmt::LocalMinute(t);
   line += "  ";
   line += text::PadRight(item, 50);
   line += "  ";

@@ -11,14 +11,6 @@
 
 namespace vorlane::generators {
 
-/// The local time of `t` as "YYYY-MM-DD HH:MM" (time zone from the C
-/// library, TZ honoured).
-std::string transitionLogTime(std::chrono::system_clock::time_point t);
-
-/// The local zone offset at `t` as a sign and four digits: "+0000",
-/// "-0300", "+0530".
-std::string zoneOffset(std::chrono::system_clock::time_point t);
-
 /// `raw` trimmed of white space; empty when that is empty or holds a
 /// carriage return, a line feed, "(" or ")" (a value that cannot be
 /// embedded in a log line safely).

@@ -71,23 +71,6 @@ TEST_F(TransitionLog, LineForm) {
   }
 }
 
-TEST_F(TransitionLog, LocalTimeAndZone) {
-  struct Case {
-    const char* tz;
-    const char* time;
-    const char* offset;
-  } cases[] = {
-      {"UTC0", "2026-03-01 14:05", "+0000"},     {"BRT3", "2026-03-01 11:05", "-0300"},
-      {"IST-5:30", "2026-03-01 19:35", "+0530"}, {"NZST-13", "2026-03-02 03:05", "+1300"},
-      {"NST3:30", "2026-03-01 10:35", "-0330"},
-  };
-  for (const Case& c : cases) {
-    Zone(c.tz);
-    EXPECT_EQ(transitionLogTime(At()), c.time) << c.tz;
-    EXPECT_EQ(zoneOffset(At()), c.offset) << c.tz;
-  }
-}
-
 TEST(TransitionLogEmail, OnlySafeValues) {
   struct Case {
     const char* raw;

@@ -9,6 +9,7 @@
 #include "base/json.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "base/timefmt.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "validator/regularfile.h"
@@ -26,14 +27,6 @@ nlohmann::ordered_json listOrNull(const std::vector<std::string>& items) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const std::string& s : items) list.push_back(s);
   return list;
-}
-
-std::string formatUTC(Clock::time_point t) {
-  std::time_t secs = Clock::to_time_t(t);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}Z", tm.tm_year + 1900,
-                     tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 const char* jsonTypeName(const nlohmann::json& v) {
@@ -132,7 +125,7 @@ std::string formatBaseline(const BaselineFile& file) {
 
 Status SaveBaseline(const std::vector<std::string>& violations,
                     const std::vector<std::string>& warnings) {
-  BaselineFile file{formatUTC(validatorNow()), violations, warnings};
+  BaselineFile file{timefmt::UTC(validatorNow()), violations, warnings};
   std::string data = formatBaseline(file);
   auto cwd = validatorGetwd();
   if (!cwd.ok()) return pathguard::RefuseUnverifiableRoot(kBaselineName, cwd.error());
@@ -214,7 +207,7 @@ std::string LenientUntilDate() {
   GovernanceMode m = governanceModeFrom(config::Load());
   if (m.mode != "lenient" || !m.deadline) return "";
   if (!(*m.deadline < lenientHorizon(validatorNow()))) return "";
-  return formatUTC(*m.deadline).substr(0, 10);
+  return timefmt::UTC(*m.deadline).substr(0, 10);
 }
 
 TaggedLists demoteLenient(TaggedLists lists) {

@@ -9,6 +9,7 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "base/timefmt.h"
 #include "validator/checks.h"
 #include "validator/creation_dates.h"
 #include "validator/docreaders.h"
@@ -127,14 +128,6 @@ WIPTransition latestIn(const TransitionLog& log, const std::string& identity) {
   return out;
 }
 
-/// `t` as YYYY-MM-DD in the local zone.
-std::string localDate(TimePoint t) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  return fmt::format("{:04d}-{:02d}-{:02d}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
-
 TimePoint modTime(const fs::FileInfo& info) {
   return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
       std::chrono::seconds(info.mtime_sec) + std::chrono::nanoseconds(info.mtime_nsec)));
@@ -181,7 +174,7 @@ Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
       if (days >= threshold)
         findings.push_back(
             fmt::format("roadmap/wip/{} has been in WIP for {} days (last modified {})", name, days,
-                        localDate(ref)));
+                        timefmt::LocalDate(ref)));
     }
   }
   return findings;
