@@ -14,13 +14,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-config::ProjectConfig project(const char* mode, Strings agents = {}) {
-  config::ProjectConfig cfg = config::DefaultConfig();
-  cfg.RoadmapNamespacing = mode;
-  cfg.Agents = std::move(agents);
-  return cfg;
-}
-
 class ReqFilesTest : public ProjectDirTest {};
 
 TEST_F(ReqFilesTest, FlatLayout) {

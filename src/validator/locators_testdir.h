@@ -9,8 +9,19 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "config/config.h"
 
 namespace vorlane::validator {
+
+/// The default configuration with the given namespacing mode and agents.
+inline config::ProjectConfig project(const char* mode, std::vector<std::string> agents = {}) {
+  config::ProjectConfig cfg = config::DefaultConfig();
+  cfg.RoadmapNamespacing = mode;
+  cfg.Agents = std::move(agents);
+  return cfg;
+}
 
 class ProjectDirTest : public ::testing::Test {
  protected:

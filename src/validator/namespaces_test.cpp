@@ -9,12 +9,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-config::ProjectConfig byAgent(Strings agents) {
-  config::ProjectConfig cfg = config::DefaultConfig();
-  cfg.RoadmapNamespacing = "by_agent";
-  cfg.Agents = std::move(agents);
-  return cfg;
-}
+config::ProjectConfig byAgent(Strings agents) { return project("by_agent", std::move(agents)); }
 
 class NamespacesTest : public ProjectDirTest {};
 
