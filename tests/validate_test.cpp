@@ -51,6 +51,18 @@ std::string addBareOrigin(const TempProject& p) {
   return bare;
 }
 
+// A governed project with a bare origin and no anchor, in lenient mode for
+// thirty more days with one rule turned off; returns the last lenient day.
+std::string setUpLenientProject(const TempProject& p) {
+  p.GitInit();
+  makeGovernedDirs(p);
+  addBareOrigin(p);
+  const std::string until = DateFromToday(30);
+  p.Write("vorlane.yaml", "governance_mode: lenient\nlenient_until: " + until +
+                              "\nrules:\n  wip_has_req: off\n");
+  return until;
+}
+
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
@@ -410,12 +422,7 @@ TEST(Baseline, CredentialGuardFindingsAreNeverHidden) {
 
 TEST(Validate, LenientModeDemotesViolations) {
   TempProject p;
-  p.GitInit();
-  makeGovernedDirs(p);
-  addBareOrigin(p);
-  const std::string until = DateFromToday(30);
-  p.Write("vorlane.yaml", "governance_mode: lenient\nlenient_until: " + until +
-                              "\nrules:\n  wip_has_req: off\n");
+  const std::string until = setUpLenientProject(p);
   RunResult text = p.Run({"validate"});
   EXPECT_EQ(text.out, "[LENIENT MODE] Governance violations treated as warnings until " + until +
                           "\n⚠  " + kUnavailable + "\n⚠  " +
@@ -447,12 +454,7 @@ TEST(Validate, LenientModeDemotesViolations) {
 
 TEST(Validate, LenientKeepsTwoRulesAndComesAfterTheBaseline) {
   TempProject p;
-  p.GitInit();
-  makeGovernedDirs(p);
-  addBareOrigin(p);
-  const std::string until = DateFromToday(30);
-  p.Write("vorlane.yaml", "governance_mode: lenient\nlenient_until: " + until +
-                              "\nrules:\n  wip_has_req: off\n");
+  const std::string until = setUpLenientProject(p);
   // A backlog roadmap that links to a missing REQ: a ref_targets_exist finding.
   p.Write("docs/roadmaps/backlog/ROADMAP-2026-12-01-x.md",
           "---\nstatus: backlog\nreq: docs/req/REQ-2026-12-01-gone.md\n---\n"
