@@ -18,7 +18,6 @@
 
 namespace vorlane::commands {
 
-std::function<Result<std::string>()> configureWorkingDir = [] { return fs::Getwd(); };
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/runenv.h"
 
 namespace vorlane::commands {
 
@@ -39,8 +40,7 @@ bool stringSliceEqual(const std::vector<std::string>& a, const std::vector<std::
 /// from its default; values are quoted where YAML would read them otherwise.
 ConfigureFile buildConfigureFile(const ConfigureAnswers& answers);
 
-/// The working directory `configure` writes into (the operating system's by
-/// default); tests replace it.
-extern std::function<Result<std::string>()> configureWorkingDir;
+/// The working directory `configure` writes into (the run's).
+inline auto& configureWorkingDir = runenv::getwd;
 
 }  // namespace vorlane::commands

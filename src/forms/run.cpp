@@ -16,7 +16,6 @@
 namespace vorlane::forms {
 
 std::function<Status(Form&)> showForm = [](Form& form) { return Run(form); };
-std::function<bool()> stdinIsTerminal = [] { return process::IsTerminal(0); };
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/error.h"
+#include "base/runenv.h"
 #include "forms/form.h"
 #include "forms/terminal.h"
 
@@ -26,8 +27,8 @@ Status Run(Form& form);
 /// How commands show a form; `Run` unless a test stands in for the user.
 extern std::function<Status(Form&)> showForm;
 
-/// Whether standard input is a terminal; tests replace it.
-extern std::function<bool()> stdinIsTerminal;
+/// Whether standard input is a terminal (the run's).
+inline auto& stdinIsTerminal = runenv::stdinIsTerminal;
 
 /// The error of a form the user aborted with Ctrl-C.
 Error AbortedError();

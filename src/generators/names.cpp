@@ -5,10 +5,6 @@
 
 namespace vorlane::generators {
 
-std::function<std::chrono::system_clock::time_point()> generatorsNow = [] {
-  return std::chrono::system_clock::now();
-};
-
 std::string toSlug(std::string_view title) {
   // Invalid UTF-8 would make the decomposition give up on the whole title;
   // such a byte ends up as a separator anyway, so a blank stands in for it.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/runenv.h"
+
 namespace vorlane::generators {
 
 /// The slug of `title`: compatibility-decomposed (NFKD), nonspacing marks
@@ -19,9 +21,8 @@ std::string toSlug(std::string_view title);
 /// "sso-provider" → "Sso Provider", "a--b" → "A  B".
 std::string slugToTitle(std::string_view slug);
 
-/// The clock of the document writers (the system clock unless a test
-/// replaces it).
-extern std::function<std::chrono::system_clock::time_point()> generatorsNow;
+/// The clock of the document writers (the run's clock).
+inline auto& generatorsNow = runenv::now;
 
 /// Today's local date by `generatorsNow`, as YYYY-MM-DD: the date in the
 /// names and texts of new documents.

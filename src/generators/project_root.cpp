@@ -8,7 +8,6 @@
 
 namespace vorlane::generators {
 
-std::function<Result<std::string>()> projectRootGetwd = [] { return fs::Getwd(); };
 
 Result<std::string> projectRoot() {
   Result<std::string> wd = projectRootGetwd();

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/runenv.h"
 
 namespace vorlane::generators {
 
-/// The working-directory lookup of `projectRoot` (fs::Getwd unless a test
-/// replaces it).
-extern std::function<Result<std::string>()> projectRootGetwd;
+/// The working-directory lookup of `projectRoot` (the run's).
+inline auto& projectRootGetwd = runenv::getwd;
 
 /// The working directory with its symbolic links resolved; the unresolved
 /// path when resolving fails. Fails only when the working directory cannot

@@ -103,23 +103,8 @@ std::string DefaultExecutionPolicy() {
   return text::TrimSpace(out->out);
 }
 
-std::string DefaultHostOS() {
-#if defined(_WIN32)
-  return "windows";
-#elif defined(__APPLE__)
-  return "darwin";
-#elif defined(__linux__)
-  return "linux";
-#elif defined(__FreeBSD__)
-  return "freebsd";
-#else
-  return "unknown";
-#endif
-}
-
 }  // namespace
 
-std::string hostOS = DefaultHostOS();
 std::function<Result<std::string>(std::string_view)> guardLookPath = DefaultLookPath;
 std::function<Status(const std::string&)> guardRunHelp = DefaultRunHelp;
 std::function<std::string()> guardFindGitBash = DefaultFindGitBash;

@@ -8,14 +8,15 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/runenv.h"
 #include "validator/routing.h"
 
 namespace vorlane::validator {
 
-/// The operating system the program runs on, as the platform names it
-/// ("linux", "darwin", "windows", ...). "windows" turns the PowerShell and
-/// Git Bash probes on and the execute-permission test of the wiring checks off.
-extern std::string hostOS;
+/// The operating system the program runs on (the run's): "windows" turns
+/// the PowerShell and Git Bash probes on and the execute-permission test of
+/// the wiring checks off.
+inline auto& hostOS = runenv::hostOS;
 
 /// The executable search for a name (default: PATH, absolute entries only).
 extern std::function<Result<std::string>(std::string_view name)> guardLookPath;

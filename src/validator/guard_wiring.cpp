@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/path.h"
+#include "base/runenv.h"
 #include "base/text.h"
 #include "pathguard/anchored.h"
 #include "validator/checks.h"
@@ -186,14 +187,8 @@ bool credentialGuardGlobalExactMatchInEvent(const nlohmann::json& event) {
   return is_expected_string(event) || has_expected_command(event);
 }
 
-Result<std::string> osUserHomeDir() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return MakeError("$HOME is not defined");
-  return std::string(home);
-}
-
 bool credentialGuardGlobalInstalledWindsurf() {
-  Result<std::string> home = osUserHomeDir();
+  Result<std::string> home = runenv::UserHomeDir();
   if (!home.ok() || home->empty()) return false;
   Result<std::string> content =
       readRegularFile(path::Join({*home, ".codeium", "windsurf", "hooks.json"}));

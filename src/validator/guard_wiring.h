@@ -100,8 +100,4 @@ enum class hookFileState { kAbsent, kUnreadable, kNotJSON, kNotUTF8, kDecoded };
 /// Reads `path` as a regular file and decodes it into `doc`.
 hookFileState loadHookFile(const std::string& path, nlohmann::json& doc);
 
-/// The user's home directory as the operating system reports it on its own
-/// ($HOME on POSIX systems); an error when it is not set.
-Result<std::string> osUserHomeDir();
-
 }  // namespace vorlane::validator

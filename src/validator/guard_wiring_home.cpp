@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/path.h"
+#include "base/runenv.h"
 #include "pathguard/home.h"
 #include "validator/checks.h"
 #include "validator/guard_forms.h"
@@ -69,7 +70,7 @@ Result<Findings> validateGuardGlobalHookD11LegacyWarnings(std::string_view scrip
 }
 
 Result<Findings> validateClaudeGuardHookMatcherGlobalWarnings() {
-  Result<std::string> home = osUserHomeDir();
+  Result<std::string> home = runenv::UserHomeDir();
   if (!home.ok() || home->empty()) return Findings{};
   nlohmann::json doc;
   if (loadHookFile(path::Join({*home, ".claude", "settings.json"}), doc) != hookFileState::kDecoded)

@@ -116,7 +116,7 @@ TEST_F(ReqFilesTest, ContainmentRefusesPathsLeavingTheProject) {
 
 TEST_F(ReqFilesTest, ContainmentNeedsTheWorkingDirectory) {
   struct Restore {
-    decltype(validatorGetwd) saved = validatorGetwd;
+    std::function<Result<std::string>()> saved = validatorGetwd;
     ~Restore() { validatorGetwd = saved; }
   } restore;
   validatorGetwd = [] { return Result<std::string>(MakeError("getwd: boom")); };

@@ -10,12 +10,6 @@
 
 namespace vorlane::validator {
 
-std::function<std::chrono::system_clock::time_point()> validatorNow = [] {
-  return std::chrono::system_clock::now();
-};
-
-std::function<Result<std::string>()> validatorGetwd = [] { return fs::Getwd(); };
-
 std::string traceIdTag(const std::string& finding) {
   size_t colon = finding.find(':');
   if (colon == std::string::npos || colon <= 8) return "";

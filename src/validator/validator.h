@@ -8,17 +8,17 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/runenv.h"
 #include "validator/routing.h"
 
 namespace vorlane::validator {
 
-/// The validator's clock: the current time (system clock by default). Rules
-/// that depend on the date (lenient mode, stale WIP) read it; tests replace it.
-extern std::function<std::chrono::system_clock::time_point()> validatorNow;
+/// The validator's clock (the run's clock). Rules that depend on the date
+/// (lenient mode, stale WIP) read it.
+inline auto& validatorNow = runenv::now;
 
-/// The validator's working-directory lookup (the operating system's by
-/// default); tests replace it.
-extern std::function<Result<std::string>()> validatorGetwd;
+/// The validator's working-directory lookup (the run's).
+inline auto& validatorGetwd = runenv::getwd;
 
 /// The tagged run itself: anchor, configuration, scope redirects, weakening
 /// violations, then the forty steps. A check's error ends the run.
