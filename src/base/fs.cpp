@@ -120,6 +120,65 @@ Result<std::string> ReadFile(const std::string& p) {
   return data;
 }
 
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    size_hint_ = other.size_hint_;
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int OpenFile::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Result<OpenFile> OpenRegularFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrnoError("open", path, errno);
+  OpenFile file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return ErrnoError("stat", path, errno);
+  if (!S_ISREG(st.st_mode)) return MakeError("not a regular file", ErrorKind::kNotRegular);
+  file.set_size_hint(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+  return file;
+}
+
+Result<std::string> ReadRegularFile(const std::string& path) {
+  auto file = OpenRegularFile(path);
+  if (!file.ok()) return std::move(file).take_error();
+  int fd = file->fd();
+  // Read straight into the result; one byte more than the size seen at open
+  // time lets the first short read tell the end without a second pass.
+  const size_t expected = file->size_hint();
+  std::string data(expected + 1, '\0');
+  size_t len = 0;
+  for (;;) {
+    if (len == data.size()) data.resize(data.size() * 2);
+    ssize_t n = ::read(fd, data.data() + len, data.size() - len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoError("read", path, errno);
+    }
+    if (n == 0) break;
+    len += static_cast<size_t>(n);
+    // Exactly the size fstat gave, with room left over: the end of a
+    // regular file. (A size of 0 proves nothing: /proc files report it.)
+    if (expected > 0 && len == expected) break;
+  }
+  data.resize(len);
+  return data;
+}
+
 namespace {
 
 /// The st_mode type bits for a directory entry type; 0 when unknown.

@@ -45,6 +45,40 @@ bool Exists(const std::string& p);
 /// The whole content of the file `p`.
 Result<std::string> ReadFile(const std::string& p);
 
+/// A file descriptor opened read-only; closed when the value is destroyed.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept : size_hint_(other.size_hint_) { fd_ = other.release(); }
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+  /// The size the file had when it was opened (0 when unknown).
+  size_t size_hint() const { return size_hint_; }
+  void set_size_hint(size_t n) { size_hint_ = n; }
+  /// Gives up ownership of the descriptor.
+  int release();
+
+ private:
+  int fd_ = -1;
+  size_t size_hint_ = 0;
+};
+
+/// Opens `path` read-only and non-blocking (following symbolic links,
+/// never becoming the controlling terminal) and checks on the descriptor
+/// that it is a regular file, so a named pipe, a device or a directory is
+/// never waited on or read. Fails with "open <path>: <reason>" when the
+/// open fails, with the status error when fstat fails, and with "not a
+/// regular file" (kNotRegular, no path) for anything but a regular file.
+Result<OpenFile> OpenRegularFile(const std::string& path);
+
+/// The whole content of the regular file `path` (see OpenRegularFile for
+/// the failures; a read failure gives "read <path>: <reason>").
+Result<std::string> ReadRegularFile(const std::string& path);
+
 /// The entries of `dir` except "." and "..", sorted by name bytes; each
 /// FileInfo comes from lstat.
 Result<std::vector<FileInfo>> ReadDir(const std::string& dir);

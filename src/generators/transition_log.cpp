@@ -1,11 +1,11 @@
 #include "generators/transition_log.h"
 
 #include "base/path.h"
-#include "base/process.h"
 #include "base/text.h"
 #include "base/timefmt.h"
 #include "config/config.h"
 #include "generators/names.h"
+#include "git/git.h"
 #include "generators/project_root.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
@@ -19,9 +19,8 @@ std::string committerEmail(std::string_view raw) {
 }
 
 std::string gitUserEmail() {
-  auto r = process::Run({"git", "config", "--get", "user.email"});
-  if (!r.ok() || r->exit_code != 0) return "";
-  return committerEmail(r->out);
+  auto email = git::Output("", {"config", "--get", "user.email"});
+  return email.ok() ? committerEmail(*email) : "";
 }
 
 std::string transitionLogSuffix(std::chrono::system_clock::time_point t) {

@@ -1,23 +1,21 @@
 #pragma once
-// The one way the validator runs git: `git -C <dir> …`, with every GIT_
-// variable removed from the child's environment so that a hook's or a CI
-// job's GIT_DIR, GIT_WORK_TREE or GIT_INDEX_FILE never redirects it.
+// How the validator asks git: through the program's git runner (GIT_*
+// variables removed), each question answered once per validation run.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "base/process.h"
+#include "git/git.h"
 
 namespace vorlane::validator {
 
-/// Runs `git -C <dir> <args…>` ("." when `dir` is empty), found on PATH, with
-/// standard input empty and both outputs captured. A git that cannot be
-/// started is an error; a non-zero exit is reported in the output.
+/// git::Run(dir, args), remembered for the rest of the run while a
+/// ScopedReadCache lives.
 Result<process::Output> gitCommand(std::string_view dir, const std::vector<std::string>& args);
 
-/// The standard output of gitCommand when git started and exited 0; any
-/// other outcome is an error ("git <first arg>: exit status N").
+/// git::OutputOf(gitCommand(dir, args)).
 Result<std::string> gitOutput(std::string_view dir, const std::vector<std::string>& args);
 
 /// True when `git -C <dir> rev-parse --is-inside-work-tree` succeeds and

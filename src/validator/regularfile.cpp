@@ -14,39 +14,6 @@
 
 namespace vorlane::validator {
 
-OpenFile::~OpenFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    size_hint_ = other.size_hint_;
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-int OpenFile::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-Result<OpenFile> openRegularFileNonblock(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fs::ErrnoError("open", path, errno);
-  OpenFile file(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return fs::ErrnoError("stat", path, errno);
-  if (!S_ISREG(st.st_mode)) return MakeError("not a regular file", ErrorKind::kNotRegular);
-  file.set_size_hint(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
-  return file;
-}
-
 namespace {
 
 struct ReadCache {
@@ -60,7 +27,6 @@ struct ReadCache {
 
 thread_local ReadCache* activeCache = nullptr;
 
-Result<std::string> readRegularFileUncached(const std::string& path);
 Result<std::vector<std::string>> listDirUncached(const std::string& dir);
 
 }  // namespace
@@ -83,15 +49,15 @@ Result<SharedText> readRegularFileShared(const std::string& path) {
     if (!data.ok()) return std::move(data).take_error();
     return SharedText(std::make_shared<const std::string>(std::move(*data)));
   };
-  if (activeCache == nullptr) return share(readRegularFileUncached(path));
+  if (activeCache == nullptr) return share(fs::ReadRegularFile(path));
   auto it = activeCache->files.find(path);
   if (it == activeCache->files.end())
-    it = activeCache->files.emplace(path, share(readRegularFileUncached(path))).first;
+    it = activeCache->files.emplace(path, share(fs::ReadRegularFile(path))).first;
   return it->second;
 }
 
 Result<std::string> readRegularFile(const std::string& path) {
-  if (activeCache == nullptr) return readRegularFileUncached(path);
+  if (activeCache == nullptr) return fs::ReadRegularFile(path);
   auto shared = readRegularFileShared(path);
   if (!shared.ok()) return std::move(shared).take_error();
   return std::string(**shared);
@@ -188,32 +154,6 @@ Result<std::vector<std::string>> listDir(const std::string& dir) {
 }
 
 namespace {
-
-Result<std::string> readRegularFileUncached(const std::string& path) {
-  auto file = openRegularFileNonblock(path);
-  if (!file.ok()) return std::move(file).take_error();
-  int fd = file->fd();
-  // Read straight into the result; one byte more than the size seen at open
-  // time lets the first short read tell the end without a second pass.
-  const size_t expected = file->size_hint();
-  std::string data(expected + 1, '\0');
-  size_t len = 0;
-  for (;;) {
-    if (len == data.size()) data.resize(data.size() * 2);
-    ssize_t n = ::read(fd, data.data() + len, data.size() - len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fs::ErrnoError("read", path, errno);
-    }
-    if (n == 0) break;
-    len += static_cast<size_t>(n);
-    // Exactly the size fstat gave, with room left over: the end of a
-    // regular file. (A size of 0 proves nothing: /proc files report it.)
-    if (expected > 0 && len == expected) break;
-  }
-  data.resize(len);
-  return data;
-}
 
 Result<std::vector<std::string>> listDirUncached(const std::string& dir) {
   auto entries = readDirTypes(dir);

@@ -14,34 +14,12 @@
 
 namespace vorlane::validator {
 
-/// A file descriptor opened read-only; closed when the value is destroyed.
-class OpenFile {
- public:
-  OpenFile() = default;
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile();
-  OpenFile(OpenFile&& other) noexcept : size_hint_(other.size_hint_) { fd_ = other.release(); }
-  OpenFile& operator=(OpenFile&& other) noexcept;
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-  /// The size the file had when it was opened (0 when unknown).
-  size_t size_hint() const { return size_hint_; }
-  void set_size_hint(size_t n) { size_hint_ = n; }
-  /// Gives up ownership of the descriptor.
-  int release();
+using fs::OpenFile;
 
- private:
-  int fd_ = -1;
-  size_t size_hint_ = 0;
-};
-
-/// Opens `path` read-only and non-blocking (following symbolic links,
-/// never becoming the controlling terminal) and checks that it is a regular
-/// file. Fails with "open <path>: <reason>" when the open fails, with the
-/// status error when fstat fails, and with "not a regular file" (kNotRegular,
-/// no path) for anything else than a regular file.
-Result<OpenFile> openRegularFileNonblock(const std::string& path);
+/// fs::OpenRegularFile under the name the validator's checks use.
+inline Result<OpenFile> openRegularFileNonblock(const std::string& path) {
+  return fs::OpenRegularFile(path);
+}
 
 /// The whole content of the regular file `path` (see openRegularFileNonblock
 /// for the failures; a read failure gives "read <path>: <reason>"). While a
