@@ -15,6 +15,7 @@
 #include "forms/run.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
+#include "project/root.h"
 
 namespace vorlane::commands {
 
@@ -93,10 +94,9 @@ Status RunConfigure(cli::Command& cmd) {
   if (!answers.ok()) return std::move(answers).take_error();
   ConfigureFile file = buildConfigureFile(*answers);
 
-  Result<std::string> cwd = configureWorkingDir();
-  if (!cwd.ok()) return pathguard::RefuseUnverifiableRoot("vorlane.yaml", cwd.error());
-  std::string root = *cwd;
-  if (Result<std::string> resolved = path::EvalSymlinks(root); resolved.ok()) root = *resolved;
+  Result<std::string> found = project::Root();
+  if (!found.ok()) return pathguard::RefuseUnverifiableRoot("vorlane.yaml", found.error());
+  const std::string root = *found;
   const std::string target = path::Join(root, "vorlane.yaml");
   if (Status checked = pathguard::RejectAndReport(root, target); !checked.ok()) return checked;
   Status written =

@@ -1,3 +1,5 @@
+#include "commands/help.h"
+
 #include <algorithm>
 #include <ostream>
 #include <sstream>
@@ -5,7 +7,6 @@
 #include "base/text.h"
 #include "cli/tabwriter.h"
 #include "commands/commands.h"
-#include "commands/help.h"
 
 namespace vorlane::commands {
 

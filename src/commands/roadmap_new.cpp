@@ -6,8 +6,8 @@
 #include "commands/commands.h"
 #include "config/config.h"
 #include "forms/run.h"
-#include "validator/locators.h"
-#include "validator/locators_req.h"
+#include "project/locators.h"
+#include "project/reqs.h"
 
 namespace vorlane::commands {
 
@@ -43,7 +43,7 @@ Status runRoadmapNew(cli::Command& cmd, const cli::Args& args) {
   }
 
   const config::ProjectConfig cfg = config::Load();
-  auto files = validator::ResolveREQFiles(cfg);
+  auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return Wrap("roadmap new: resolve REQ files", std::move(files).take_error());
   std::string chosen;
   if (forms::stdinIsTerminal() && !files->empty()) {
@@ -51,7 +51,7 @@ Status runRoadmapNew(cli::Command& cmd, const cli::Args& args) {
     if (!picked.ok()) return std::move(picked).take_error();
     chosen = *picked;
   } else if (files->empty() && args.empty()) {
-    cmd.Err() << "Nenhuma REQ encontrada. Crie uma REQ primeiro com '" << validator::ReqNewLine(cfg)
+    cmd.Err() << "Nenhuma REQ encontrada. Crie uma REQ primeiro com '" << project::ReqNewLine(cfg)
               << "'.\n";
     return Status::Ok();
   }

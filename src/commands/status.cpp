@@ -8,14 +8,14 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "commands/commands.h"
+#include "project/adrs.h"
+#include "project/docreaders.h"
+#include "project/lifecycle.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
+#include "project/readcache.h"
+#include "project/reqs.h"
 #include "validator/checks.h"
-#include "validator/docreaders.h"
-#include "validator/lifecycle.h"
-#include "validator/locators.h"
-#include "validator/locators_adr.h"
-#include "validator/locators_req.h"
-#include "validator/namespaces.h"
-#include "validator/regularfile.h"
 #include "validator/rules_trace.h"
 
 namespace vorlane::commands {
@@ -26,7 +26,7 @@ namespace {
 
 /// The non-folder entries of `dir`; a folder that cannot be listed is empty.
 std::vector<std::string> entriesOf(const std::string& dir) {
-  auto names = validator::listDir(dir);
+  auto names = project::listDir(dir);
   return names.ok() ? std::move(*names) : std::vector<std::string>{};
 }
 
@@ -41,16 +41,16 @@ void appendList(std::string& out, const std::vector<std::string>& names) {
 }
 
 /// The status an ADR declares, found by file name under the ADR folders.
-std::string adrStatusByName(const std::string& name, validator::ADRFinder& adrs) {
+std::string adrStatusByName(const std::string& name, project::ADRFinder& adrs) {
   std::string file = adrs.Find(name);
   if (file.empty()) return "";
-  auto content = validator::readRegularFile(file);
-  return content.ok() ? validator::resolveAdrStatus(*content) : "";
+  auto content = project::readRegularFile(file);
+  return content.ok() ? project::resolveAdrStatus(*content) : "";
 }
 
 void appendWIPByAgent(std::string& out, const config::ProjectConfig& cfg) {
   out += "\n⚙ WIP by Agent\n";
-  for (const std::string& ns : validator::ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
+  for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
     std::vector<std::string> wip = entriesOf(cfg.RoadmapDir + "/" + ns + "/wip");
     if (wip.empty()) continue;
     out += fmt::format("  [{}] WIP ({})\n", ns, wip.size());
@@ -62,7 +62,7 @@ void appendSquadTable(std::string& out, const config::ProjectConfig& cfg,
                       const std::vector<std::string>& wip) {
   std::map<std::string, int64_t> squads;  // listed by name
   for (const std::string& n : wip) {
-    std::string squad = validator::parseSquadFromFrontmatter(cfg.RoadmapDir + "/wip/" + n);
+    std::string squad = project::parseSquadFromFrontmatter(cfg.RoadmapDir + "/wip/" + n);
     ++squads[squad.empty() ? "(no squad)" : squad];
   }
   out += fmt::format("\n⚙ WIP by Squad (limit: {} per squad)\n", cfg.WipLimit);
@@ -84,7 +84,7 @@ void appendBlockedREQs(std::string& out, const config::ProjectConfig& cfg) {
   auto blocked = statusBlockedREQs();
   if (!blocked.ok() || blocked->empty()) return;
   out += fmt::format("\n⏳ REQs blocked by not-accepted ADRs ({})\n", blocked->size());
-  validator::ADRFinder finder(cfg.ADRDirs);
+  project::ADRFinder finder(cfg.ADRDirs);
   for (const auto& [req, adrs] : *blocked) {
     out += "   " + path::Base(req) + "\n";
     for (const std::string& adr : adrs)
@@ -111,14 +111,14 @@ void appendFlat(std::string& out, const config::ProjectConfig& cfg) {
 }  // namespace
 
 std::string inventoryBlock(const config::ProjectConfig& cfg) {
-  size_t adrs = validator::ResolveADRFiles(cfg).size();
+  size_t adrs = project::ResolveADRFiles(cfg).size();
 
   int64_t open = 0, done = 0, closed = 0, other = 0;
-  std::vector<std::string> reqs = validator::ResolveREQFiles(cfg).value_or({});
+  std::vector<std::string> reqs = project::ResolveREQFiles(cfg).value_or({});
   for (const std::string& file : reqs) {
-    auto content = validator::readRegularFile(file);
+    auto content = project::readRegularFile(file);
     if (!content.ok()) continue;  // counted in the total only
-    std::string status = text::ToLower(validator::reqStatusValue(*content));
+    std::string status = text::ToLower(project::reqStatusValue(*content));
     if (status == "open")
       ++open;
     else if (status == "done")
@@ -131,8 +131,8 @@ std::string inventoryBlock(const config::ProjectConfig& cfg) {
 
   std::map<std::string_view, size_t> states;
   size_t roadmaps = 0;
-  for (std::string_view state : validator::lifecycleStateSet) {
-    for (const std::string& dir : validator::resolveStateDirs(state, cfg))
+  for (std::string_view state : project::lifecycleStateSet) {
+    for (const std::string& dir : project::resolveStateDirs(state, cfg))
       states[state] += entriesOf(dir).size();
     roadmaps += states[state];
   }
@@ -153,7 +153,7 @@ std::string inventoryBlock(const config::ProjectConfig& cfg) {
 std::string statusReport(const config::ProjectConfig& cfg) {
   std::string out = "── vorlane status " + repeat("─", 22) + "\n";
   out += inventoryBlock(cfg);
-  if (validator::isByAgent(cfg))
+  if (project::isByAgent(cfg))
     appendWIPByAgent(out, cfg);
   else
     appendFlat(out, cfg);

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "validator/locators_testdir.h"
+#include "project/testdir.h"
 
 namespace vorlane::commands {
 namespace {
 
-class StatusReportTest : public validator::ProjectDirTest {
+class StatusReportTest : public project::ProjectDirTest {
  protected:
   void TearDown() override {
     statusBlockedREQs = nullptr;

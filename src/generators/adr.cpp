@@ -11,7 +11,7 @@
 #include "generators/names.h"
 #include "generators/project_root.h"
 #include "pathguard/home.h"
-#include "validator/locators_adr.h"
+#include "project/adrs.h"
 
 namespace vorlane::generators {
 
@@ -132,7 +132,7 @@ Result<std::string> NewADRDraft(std::string_view slug, const std::string& adrDir
   // Any ADR named for this slug, whatever its date, is the Draft already.
   const std::string pattern = "ADR-*-" + path::QuoteMeta(slug) + ".md";
   std::vector<std::string> found;
-  for (std::string& p : validator::WalkADRFilePaths(adrDir))
+  for (std::string& p : project::WalkADRFilePaths(adrDir))
     if (path::Match(pattern, path::Base(p))) found.push_back(std::move(p));
   if (!found.empty()) {
     std::sort(found.begin(), found.end());
@@ -177,7 +177,7 @@ std::string parseADRMeta(const std::string& path) {
 }
 
 void ListADRs(const std::string& adrDir, std::ostream& out) {
-  std::vector<std::string> files = validator::WalkADRFilePaths(adrDir);
+  std::vector<std::string> files = project::WalkADRFilePaths(adrDir);
   if (files.empty()) {
     out << "No ADRs found in " << adrDir << "\n";
     return;

@@ -10,11 +10,11 @@
 #include "base/json.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "validator/locators.h"
-#include "validator/locators_adr.h"
-#include "validator/locators_req.h"
-#include "validator/namespaces.h"
-#include "validator/regularfile.h"
+#include "project/adrs.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
+#include "project/readcache.h"
+#include "project/reqs.h"
 #include "validator/validator.h"
 
 namespace vorlane::generators {
@@ -29,7 +29,7 @@ constexpr std::array<const char*, 5> kContextStates = {"wip", "backlog", "blocke
 // The text of `file`; a file that cannot be read as a regular file (a named
 // pipe included, which is never waited on) counts as empty.
 std::string readOrEmpty(const std::string& file) {
-  Result<std::string> text = validator::readRegularFile(file);
+  Result<std::string> text = project::readRegularFile(file);
   return text.ok() ? std::move(text).value() : std::string();
 }
 
@@ -44,7 +44,7 @@ ContextEntry documentEntry(const char* type, const std::string& file) {
 // The roadmap entries of one state folder, in file-name order.
 void appendRoadmaps(const std::string& dir, const std::string& state,
                     std::vector<ContextEntry>& out) {
-  for (const std::string& file : validator::ListMDFiles(dir)) {
+  for (const std::string& file : project::ListMDFiles(dir)) {
     std::string status = contextFrontmatterField(readOrEmpty(file), "status");
     if (status.empty()) status = state;
     out.push_back(ContextEntry{"ROADMAP", path::Base(file), std::move(status), state});
@@ -53,8 +53,8 @@ void appendRoadmaps(const std::string& dir, const std::string& state,
 
 std::vector<ContextEntry> collectRoadmaps(const config::ProjectConfig& cfg) {
   std::vector<ContextEntry> out;
-  if (validator::isByAgent(cfg)) {
-    for (const std::string& ns : validator::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+  if (project::isByAgent(cfg)) {
+    for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
       for (const char* state : kContextStates)
         appendRoadmaps(cfg.RoadmapDir + "/" + ns + "/" + state, state, out);
   } else {
@@ -115,19 +115,6 @@ void appendFindings(std::string& out, const char* title, const std::vector<std::
 
 }  // namespace
 
-std::string contextFrontmatterField(std::string_view text, std::string_view key) {
-  std::vector<std::string> lines = text::Split(text, "\n");
-  if (text::TrimSpace(lines.front()) != "---") return "";
-  std::string prefix = std::string(key) + ":";
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::string line = text::TrimSpace(lines[i]);
-    if (line == "---") break;
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    return text::Trim(text::TrimSpace(std::string_view(line).substr(prefix.size())), "\"'");
-  }
-  return "";
-}
-
 std::string extractInlineStatus(std::string_view text) {
   static constexpr std::string_view kMarker = "| Status: ";
   for (const std::string& line : text::Split(text, "\n")) {
@@ -147,9 +134,9 @@ int contextScore(bool hasADR, bool hasREQ, bool hasRoadmap, bool noViolation) {
 
 Result<GovernanceContext> CollectContext(const config::ProjectConfig& cfg) {
   GovernanceContext ctx;
-  for (const std::string& file : validator::ResolveADRFiles(cfg))
+  for (const std::string& file : project::ResolveADRFiles(cfg))
     ctx.ADRs.push_back(documentEntry("ADR", file));
-  Result<std::vector<std::string>> reqs = validator::ResolveREQFiles(cfg);
+  Result<std::vector<std::string>> reqs = project::ResolveREQFiles(cfg);
   if (!reqs.ok()) return Wrap("context: resolve REQ files", std::move(reqs).take_error());
   for (const std::string& file : *reqs) ctx.REQs.push_back(documentEntry("REQ", file));
   ctx.Roadmaps = collectRoadmaps(cfg);

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "config/config.h"
+#include "project/frontmatter.h"
 
 namespace vorlane::generators {
 
@@ -29,12 +30,10 @@ struct GovernanceContext {
   std::vector<ContextEntry> Roadmaps;
 };
 
-/// The value of `key` in the frontmatter of `text`: the lines (split at line
-/// feeds, each trimmed of white space) must begin with "---"; among those up
-/// to the next "---" the first that starts with `key` + ":" gives the rest
-/// after the colon, trimmed of white space and then of leading and trailing
-/// double and single quotes. "" when there is no block or no such line.
-std::string contextFrontmatterField(std::string_view text, std::string_view key);
+/// The frontmatter key `key` of `text` as the document commands read it.
+inline std::string contextFrontmatterField(std::string_view text, std::string_view key) {
+  return project::FrontmatterLineField(text, key);
+}
 
 /// The status of the first line holding "| Status: ": what follows it, cut
 /// before the first " |" after it, without trailing white space, ">" and

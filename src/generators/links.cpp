@@ -11,8 +11,8 @@
 #include "generators/yaml_scalar.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
-#include "validator/locators.h"
-#include "validator/locators_req.h"
+#include "project/locators.h"
+#include "project/reqs.h"
 
 namespace vorlane::generators {
 
@@ -87,18 +87,6 @@ std::string refBase(std::string_view ref) {
 
 std::string checkedPath(const std::string& root, std::string_view p) {
   return path::IsAbs(p) ? path::Clean(p) : path::Join(root, p);
-}
-
-std::string extractFrontmatterReq(std::string_view text) {
-  std::vector<std::string> lines = text::Split(text, "\n");
-  if (text::TrimSpace(lines[0]) != "---") return "";
-  for (size_t i = 1; i < lines.size(); ++i) {
-    if (text::TrimSpace(lines[i]) == "---") break;
-    std::string key, value;
-    if (!splitKeyLine(lines[i], &key, &value)) continue;
-    if (text::EqualFold(key, "req")) return text::Trim(value, "\"'");
-  }
-  return "";
 }
 
 bool reqRoadmapFMIsFillable(std::string_view value) {
@@ -294,7 +282,7 @@ void reconcileExistingRoadmapLink(const std::string& reqPath, const std::string&
 std::vector<std::string> findREQsPointingToRoadmap(std::string_view roadmapBase,
                                                    const config::ProjectConfig& cfg) {
   std::vector<std::string> found;
-  auto files = validator::ResolveREQFiles(cfg);
+  auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return found;
   for (const std::string& f : *files) {
     Result<std::string> data = fs::ReadFile(f);
@@ -308,7 +296,7 @@ std::vector<std::string> findREQsPointingToRoadmap(std::string_view roadmapBase,
 Status syncREQReferences(std::string_view oldBase, const std::string& newPath, std::ostream& out,
                          std::ostream& err) {
   const config::ProjectConfig cfg = config::Load();
-  auto files = validator::ResolveREQFiles(cfg);
+  auto files = project::ResolveREQFiles(cfg);
   if (!files.ok())
     return Wrap("syncREQReferences: resolve REQ files", std::move(files).take_error());
   Result<std::string> root = projectRoot();
@@ -396,7 +384,7 @@ std::string FindRoadmapLinkingREQ(std::string_view reqPath) {
   if (n.empty() || n == ".") return "";
   const config::ProjectConfig cfg = config::Load();
   const std::string agent = reqAgentOf(p, cfg.REQDir, cfg.Agents);
-  const bool byAgent = validator::isByAgent(cfg);
+  const bool byAgent = project::isByAgent(cfg);
   std::vector<std::string> kept;
   for (const std::string& c : roadmapCandidateFiles(cfg)) {
     Result<std::string> t = fs::ReadFile(c);

@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "config/config.h"
+#include "project/frontmatter.h"
 
 namespace vorlane::generators {
 
@@ -26,10 +27,10 @@ std::string refBase(std::string_view ref);
 /// joined with `p`. So the check looks at the very file that is written.
 std::string checkedPath(const std::string& root, std::string_view p);
 
-/// The value of the frontmatter key `req` (any letter case) of the block
-/// that opens `text`, trimmed of white space and then of surrounding double
-/// and single quote characters; empty when there is none.
-std::string extractFrontmatterReq(std::string_view text);
+/// The frontmatter key `req` (any letter case) of `text`.
+inline std::string extractFrontmatterReq(std::string_view text) {
+  return project::FrontmatterFieldAnyCase(text, "req");
+}
 
 /// Whether a frontmatter reference may be overwritten by a link: unless,
 /// trimmed, it ends with ".md" ("", "TBD" and comments may).

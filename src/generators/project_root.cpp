@@ -5,16 +5,15 @@
 #include "base/text.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
+#include "project/root.h"
 
 namespace vorlane::generators {
 
 
 Result<std::string> projectRoot() {
-  Result<std::string> wd = projectRootGetwd();
-  if (!wd.ok()) return Wrap("projectRoot", std::move(wd).take_error());
-  Result<std::string> resolved = path::EvalSymlinks(*wd);
-  if (!resolved.ok()) return std::move(wd).value();
-  return std::move(resolved).value();
+  Result<std::string> root = project::Root();
+  if (!root.ok()) return Wrap("projectRoot", std::move(root).take_error());
+  return root;
 }
 
 Result<ADRGuard> adrGuardPaths(const std::string& adrDir) {

@@ -13,9 +13,9 @@
 #include "generators/transition_log.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
-#include "validator/lifecycle.h"
-#include "validator/locators.h"
-#include "validator/locators_req.h"
+#include "project/lifecycle.h"
+#include "project/locators.h"
+#include "project/reqs.h"
 
 namespace vorlane::generators {
 
@@ -64,9 +64,9 @@ Result<NewREQResult> NewREQWithResult(const REQContent& content, std::ostream& o
   Status agentOk = checkAgentNamespace(content.Agent);
   if (!agentOk.ok()) return std::move(agentOk).take_error();
   const config::ProjectConfig cfg = config::Load();
-  Result<std::string> ns = validator::ResolveWriteAgent(content.Agent, cfg);
+  Result<std::string> ns = project::ResolveWriteAgent(content.Agent, cfg);
   if (!ns.ok()) return std::move(ns).take_error();
-  const std::string dir = validator::REQWriteDir(*ns, cfg);
+  const std::string dir = project::REQWriteDir(*ns, cfg);
   Result<std::string> root = projectRoot();
   if (!root.ok()) return Wrap("NewREQ", std::move(root).take_error());
   const std::string checkedDir = checkedPath(*root, dir);
@@ -131,7 +131,7 @@ std::string parseREQMeta(const std::string& path) {
 
 Status ListREQs(std::ostream& out) {
   const config::ProjectConfig cfg = config::Load();
-  auto files = validator::ResolveREQFiles(cfg);
+  auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return Wrap("list REQs", std::move(files).take_error());
   if (files->empty()) {
     out << "No REQs found in " << cfg.REQDir << "\n";
@@ -143,7 +143,7 @@ Status ListREQs(std::ostream& out) {
 }
 
 Result<std::string> findREQ(std::string_view name, const config::ProjectConfig& cfg) {
-  auto files = validator::ResolveREQFiles(cfg);
+  auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return Wrap("findREQ", std::move(files).take_error());
   Error notFound =
       MakeError("REQ " + text::Quote(name) + " not found in " + cfg.REQDir, ErrorKind::kNotFound);
@@ -181,7 +181,7 @@ Status MoveREQ(std::string_view name, std::string_view status, std::ostream& out
   const std::string parent = path::Dir(from);
   const std::string grand = path::Dir(parent);
   const std::string parentName = path::Base(parent);
-  const bool inState = validator::isLifecycleState(parentName);
+  const bool inState = project::isLifecycleState(parentName);
   std::string targetDir;
   std::string item = fileName;
   if (parent != reqRoot && inState && grand == reqRoot) {
@@ -198,7 +198,7 @@ Status MoveREQ(std::string_view name, std::string_view status, std::ostream& out
     out << "✓ updated " << fileName << " status → " << status << "\n";
     return Status::Ok();
   }
-  if (!validator::isLifecycleState(status))
+  if (!project::isLifecycleState(status))
     return MakeError("invalid state " + text::Quote(status) +
                      " — valid states: " + std::string(kValidStates));
 

@@ -5,8 +5,8 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "validator/locators.h"
-#include "validator/namespaces.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
 
 namespace vorlane::generators {
 
@@ -20,8 +20,8 @@ struct StateFolder {
 
 std::vector<StateFolder> stateFolders(const config::ProjectConfig& cfg) {
   std::vector<StateFolder> folders;
-  if (validator::isByAgent(cfg)) {
-    for (const std::string& ns : validator::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+  if (project::isByAgent(cfg)) {
+    for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
       for (std::string_view state : roadmapStateDirs)
         folders.push_back({path::Join({cfg.RoadmapDir, ns, state}), ns + "/" + std::string(state)});
     return folders;
@@ -96,7 +96,7 @@ Result<std::vector<std::string>> resolveRoadmapMatches(std::string_view name) {
   config::ProjectConfig cfg = config::Load();
   // The root is joined (so an empty root means the working directory, not
   // "/"); the name goes in as written and may use pattern characters.
-  std::string prefix = path::Join(cfg.RoadmapDir, validator::isByAgent(cfg) ? "*/*" : "*");
+  std::string prefix = path::Join(cfg.RoadmapDir, project::isByAgent(cfg) ? "*/*" : "*");
   std::string pattern = prefix + "/*" + std::string(name) + "*.md";
   auto matches = path::Glob(pattern);
   if (!matches.ok()) return matches;
@@ -112,29 +112,14 @@ void ListRoadmaps(const config::ProjectConfig& cfg, std::ostream& out) {
     if (!entries.ok()) continue;
     std::vector<std::string> names;
     for (const fs::FileInfo& e : *entries)
-      if (!e.is_dir() && validator::isMarkdownName(e.name)) names.push_back(e.name);
+      if (!e.is_dir() && project::isMarkdownName(e.name)) names.push_back(e.name);
     if (names.empty()) continue;
     any = true;
     out << "[" << folder.label << "]\n";
     for (const std::string& n : names) out << "  " << n << "\n";
   }
   if (!any)
-    out << "Nenhum roadmap encontrado. Crie um com '" << validator::RoadmapNewLine(cfg) << "'.\n";
-}
-
-std::string extractFrontmatterRoadmap(std::string_view reqText) {
-  std::vector<std::string> lines = text::Split(reqText, "\n");
-  if (text::TrimSpace(lines[0]) != "---") return "";
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (text::TrimSpace(line) == "---") break;
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    if (!text::EqualFold(text::TrimSpace(std::string_view(line).substr(0, colon)), "roadmap"))
-      continue;
-    return text::Trim(text::TrimSpace(std::string_view(line).substr(colon + 1)), "\"'");
-  }
-  return "";
+    out << "Nenhum roadmap encontrado. Crie um com '" << project::RoadmapNewLine(cfg) << "'.\n";
 }
 
 }  // namespace vorlane::generators

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "config/config.h"
+#include "project/frontmatter.h"
 
 namespace vorlane::generators {
 
@@ -54,9 +55,9 @@ Result<std::vector<std::string>> resolveRoadmapMatches(std::string_view name);
 /// or the creation hint when there is none. Never fails.
 void ListRoadmaps(const config::ProjectConfig& cfg, std::ostream& out);
 
-/// The value of the `roadmap` key (any letter case) of the frontmatter that
-/// opens `reqText`, trimmed of blanks and then of surrounding quote
-/// characters; empty when there is no such block or key.
-std::string extractFrontmatterRoadmap(std::string_view reqText);
+/// The frontmatter key `roadmap` (any letter case) of a REQ's text.
+inline std::string extractFrontmatterRoadmap(std::string_view reqText) {
+  return project::FrontmatterFieldAnyCase(reqText, "roadmap");
+}
 
 }  // namespace vorlane::generators

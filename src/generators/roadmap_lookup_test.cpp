@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "generators/roadmap_show_json.h"
-#include "validator/locators_testdir.h"
+#include "project/testdir.h"
 
 namespace vorlane::generators {
 namespace {
@@ -114,7 +114,7 @@ TEST(HeadingText, Table) {
   EXPECT_EQ(headingText(lines, 5), "");
 }
 
-using RoadmapCandidateFiles = validator::ProjectDirTest;
+using RoadmapCandidateFiles = project::ProjectDirTest;
 
 TEST_F(RoadmapCandidateFiles, FlatStateFoldersInLookupOrder) {
   config::ProjectConfig cfg = config::DefaultConfig();

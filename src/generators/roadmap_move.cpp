@@ -13,13 +13,13 @@
 #include "generators/transition_log.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
+#include "project/dates.h"
+#include "project/lifecycle.h"
+#include "project/locators.h"
 #include "roadmapdoc/fences.h"
 #include "roadmapdoc/mls.h"
 #include "roadmapdoc/status.h"
 #include "roadmapdoc/waves.h"
-#include "validator/creation_dates.h"
-#include "validator/lifecycle.h"
-#include "validator/locators.h"
 
 namespace vorlane::generators {
 
@@ -62,8 +62,8 @@ Status doneReadiness(std::string_view text, const std::string& path, std::ostrea
   std::vector<pendingMLEntry> pending = pendingMLsForDone(text);
   bool wave0Missing = false;
   if (!roadmapdoc::HasWave0(text)) {
-    std::optional<validator::Date> created = validator::RoadmapCreationDate(text, path);
-    const validator::Date cutoff = validator::RoadmapWave0CutoffDate();
+    std::optional<project::Date> created = project::RoadmapCreationDate(text, path);
+    const project::Date cutoff = project::RoadmapWave0CutoffDate();
     if (created && *created < cutoff)
       out << "Wave 0 not required: roadmap dated " << created->String() << ", before "
           << cutoff.String() << " (ADR-2026-09-18 decision 8)\n";
@@ -124,7 +124,7 @@ StatusRewrite rewriteRoadmapStatus(std::string_view content, std::string_view st
 Status MoveRoadmap(std::string_view name, std::string_view state, std::ostream& out,
                    std::ostream& err) {
   const config::ProjectConfig cfg = config::Load();
-  if (!validator::isLifecycleState(state))
+  if (!project::isLifecycleState(state))
     return MakeError("invalid state " + text::Quote(state) +
                      " — valid states: " + std::string(kValidStates));
   Result<std::string> found = findRoadmap(name);
@@ -140,7 +140,7 @@ Status MoveRoadmap(std::string_view name, std::string_view state, std::ostream& 
   const std::string fromState = path::Base(path::Dir(from));
   std::string folder;
   std::string item = fileName;
-  if (validator::isByAgent(cfg)) {
+  if (project::isByAgent(cfg)) {
     const std::string agent = agentFromPath(cfg.RoadmapDir, from);
     if (agent.empty())
       return MakeError("cannot determine agent namespace for " + text::Quote(from) +

@@ -11,9 +11,9 @@
 #include "generators/yaml_scalar.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
-#include "validator/lifecycle.h"
-#include "validator/locators.h"
-#include "validator/namespaces.h"
+#include "project/lifecycle.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
 
 namespace vorlane::generators {
 
@@ -217,10 +217,10 @@ Status checkAgentNamespace(std::string_view agent) {
 
 bool agentStateDir(std::string_view agent, std::string_view state, const config::ProjectConfig& cfg,
                    std::string* folder) {
-  if (!validator::isLifecycleState(state)) return false;
+  if (!project::isLifecycleState(state)) return false;
   std::string a(agent);
   if (a.empty()) {
-    std::vector<std::string> declared = validator::declaredAgents(cfg);
+    std::vector<std::string> declared = project::declaredAgents(cfg);
     a = declared.empty() ? "default" : declared.front();
   }
   *folder = cfg.RoadmapDir + "/" + a + "/" + std::string(state);
@@ -242,10 +242,10 @@ std::string agentFromPath(std::string_view base, std::string_view p) {
 
 std::string findRoadmapByBasename(std::string_view fileName, std::string_view agent,
                                   const config::ProjectConfig& cfg) {
-  const std::string prefix = validator::isByAgent(cfg)
+  const std::string prefix = project::isByAgent(cfg)
                                  ? cfg.RoadmapDir + "/" + std::string(agent) + "/"
                                  : cfg.RoadmapDir + "/";
-  for (std::string_view state : validator::lifecycleStateSet) {
+  for (std::string_view state : project::lifecycleStateSet) {
     std::string candidate = prefix + std::string(state) + "/" + std::string(fileName);
     if (fs::Exists(candidate)) return candidate;
   }
@@ -256,16 +256,16 @@ std::vector<roadmapCrossMatch> findRoadmapByBasenameOtherAgents(std::string_view
                                                                 std::string_view agent,
                                                                 const config::ProjectConfig& cfg) {
   std::vector<roadmapCrossMatch> matches;
-  if (!validator::isByAgent(cfg)) return matches;
+  if (!project::isByAgent(cfg)) return matches;
   const std::string name(fileName);
-  for (const std::string& ns : validator::ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
-    if (ns == agent || validator::isLifecycleState(ns)) continue;
-    for (std::string_view state : validator::lifecycleStateSet) {
+  for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
+    if (ns == agent || project::isLifecycleState(ns)) continue;
+    for (std::string_view state : project::lifecycleStateSet) {
       std::string candidate = cfg.RoadmapDir + "/" + ns + "/" + std::string(state) + "/" + name;
       if (fs::Exists(candidate)) matches.push_back({forwardSlashes(candidate), ns});
     }
   }
-  for (std::string_view state : validator::lifecycleStateSet) {
+  for (std::string_view state : project::lifecycleStateSet) {
     std::string candidate = cfg.RoadmapDir + "/" + std::string(state) + "/" + name;
     if (fs::Exists(candidate)) matches.push_back({forwardSlashes(candidate), ""});
   }
@@ -279,10 +279,10 @@ Status NewRoadmapFromContent(std::string_view title, const std::string& reqPath,
   if (!agentOk.ok()) return agentOk;
   if (!singleLine(title)) return multiLineTitle();
   const config::ProjectConfig cfg = config::Load();
-  const bool byAgent = validator::isByAgent(cfg);
+  const bool byAgent = project::isByAgent(cfg);
   std::string wanted(agent);
   if (byAgent && wanted.empty() && !reqPath.empty()) wanted = agentOfREQFolder(cfg, reqPath);
-  Result<std::string> ns = validator::ResolveWriteAgent(wanted, cfg);
+  Result<std::string> ns = project::ResolveWriteAgent(wanted, cfg);
   if (!ns.ok()) return std::move(ns).take_error();
 
   std::string folder;
@@ -377,8 +377,8 @@ Status NewRoadmapFromREQ(const std::string& reqPath, std::string_view agent, boo
   if (!singleLine(title)) return multiLineTitle();
   const config::ProjectConfig cfg = config::Load();
   std::string wanted(agent);
-  if (validator::isByAgent(cfg) && wanted.empty()) wanted = agentOfREQFolder(cfg, reqPath);
-  Result<std::string> ns = validator::ResolveWriteAgent(wanted, cfg);
+  if (project::isByAgent(cfg) && wanted.empty()) wanted = agentOfREQFolder(cfg, reqPath);
+  Result<std::string> ns = project::ResolveWriteAgent(wanted, cfg);
   if (!ns.ok()) return std::move(ns).take_error();
   const std::string content = DerivedRoadmapText(title, documentDate(), reqPath, *ns, req);
   return NewRoadmapFromContent(title, reqPath, content, *ns, force, out, err);

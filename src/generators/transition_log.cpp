@@ -5,8 +5,8 @@
 #include "base/timefmt.h"
 #include "config/config.h"
 #include "generators/names.h"
-#include "git/git.h"
 #include "generators/project_root.h"
+#include "git/git.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "config/readers.h"
+#include "project/readcache.h"
 #include "validator/git_exec.h"
-#include "validator/regularfile.h"
 #include "validator/severity.h"
 
 namespace vorlane::validator {
@@ -78,7 +78,7 @@ std::optional<std::string> anchorWarning(originMainAnchorState state) {
 }
 
 Findings weakeningViolations() {
-  auto content = readRegularFile("vorlane.yaml");
+  auto content = project::readRegularFile("vorlane.yaml");
   if (!content.ok()) return {};
   Findings out;
   for (const auto& [rule, value] : config::ParseRulesFromContent(*content)) {

@@ -12,8 +12,9 @@
 #include "base/timefmt.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
-#include "validator/regularfile.h"
+#include "project/readcache.h"
 #include "validator/validator.h"
+#include "project/root.h"
 
 namespace vorlane::validator {
 
@@ -127,16 +128,14 @@ Status SaveBaseline(const std::vector<std::string>& violations,
                     const std::vector<std::string>& warnings) {
   BaselineFile file{timefmt::UTC(validatorNow()), violations, warnings};
   std::string data = formatBaseline(file);
-  auto cwd = validatorGetwd();
-  if (!cwd.ok()) return pathguard::RefuseUnverifiableRoot(kBaselineName, cwd.error());
-  std::string root = *cwd;
-  if (auto resolved = path::EvalSymlinks(root); resolved.ok()) root = *resolved;
-  return pathguard::WriteInPlace(root, path::Join(root, kBaselineName), data, 0644,
+  auto root = project::Root();
+  if (!root.ok()) return pathguard::RefuseUnverifiableRoot(kBaselineName, root.error());
+  return pathguard::WriteInPlace(*root, path::Join(*root, kBaselineName), data, 0644,
                                  pathguard::WriteMode::kTruncate);
 }
 
 Result<std::optional<BaselineFile>> LoadBaseline() {
-  auto data = readRegularFile(kBaselineName);
+  auto data = project::readRegularFile(kBaselineName);
   if (!data.ok()) {
     if (data.error().Is(ErrorKind::kNotExist)) return std::optional<BaselineFile>();
     return std::move(data).take_error();

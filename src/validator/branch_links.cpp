@@ -12,12 +12,13 @@
 #include "base/text.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
+#include "project/locators.h"
+#include "project/readcache.h"
 #include "validator/anchor.h"
 #include "validator/branch_match.h"
-#include "validator/locators.h"
-#include "validator/regularfile.h"
 #include "validator/scope_redirect.h"
 #include "validator/validator.h"
+#include "project/root.h"
 
 namespace vorlane::validator {
 
@@ -44,7 +45,7 @@ Result<BranchLinks> linksFromJSON(const nlohmann::json& doc) {
 /// The links of the file at `path`; any failure, a missing file included,
 /// is an error (kNotExist for a missing one).
 Result<BranchLinks> loadBranchLinks(const std::string& path) {
-  auto content = readRegularFile(path);
+  auto content = project::readRegularFile(path);
   if (!content.ok()) return std::move(content).take_error();
   auto doc = json::Decode(*content);
   if (!doc.ok()) return std::move(doc).take_error();
@@ -65,7 +66,7 @@ std::string encodeBranchLinks(const BranchLinks& links) {
 /// True when some folder of `dirs` lists an entry named exactly `name`.
 bool listedIn(const std::vector<std::string>& dirs, const std::string& name) {
   for (const std::string& dir : dirs) {
-    auto names = listDir(dir);
+    auto names = project::listDir(dir);
     if (!names.ok()) continue;
     for (const std::string& n : *names)
       if (n == name) return true;
@@ -140,7 +141,7 @@ BranchLinkLookup BranchLinkFor(std::string_view branch, const std::vector<std::s
   out.roadmap = text::TrimSpace(it->second);
   if (out.roadmap.empty()) return out;
   out.exists = true;
-  out.present = listedIn(wipDirs, out.roadmap) || listedIn(ResolveBlockedDirs(cfg), out.roadmap) ||
+  out.present = listedIn(wipDirs, out.roadmap) || listedIn(project::ResolveBlockedDirs(cfg), out.roadmap) ||
                 listedIn(doneDirs, out.roadmap);
   return out;
 }
@@ -156,7 +157,7 @@ std::string BranchLinkStaleWarning(std::string_view branch, std::string_view roa
 
 Status RecordBranchLink(std::string_view branch, const config::ProjectConfig& cfg) {
   const std::string slug = NormalizeBranchSlug(branchSlugOf(branch));
-  RoadmapSlugMatches m = MatchRoadmapsForBranchSlug(slug, ResolveWIPDirs(cfg), {});
+  RoadmapSlugMatches m = MatchRoadmapsForBranchSlug(slug, project::ResolveWIPDirs(cfg), {});
   if (m.matches.size() != 1) return Status::Ok();
   return writeBranchLink(branch, m.matches.front(), cfg);
 }
@@ -180,11 +181,10 @@ Status writeBranchLink(std::string_view branch, std::string_view roadmap,
   links[std::string(branch)] = std::string(roadmap);
   const std::string data = encodeBranchLinks(links);
 
-  auto wd = validatorGetwd();
-  if (!wd.ok()) return pathguard::RefuseUnverifiableRoot(file, wd.error());
-  std::string root = path::EvalSymlinks(*wd).value_or(*wd);
-  std::string target = path::IsAbs(file) ? file : path::Join(root, file);
-  return pathguard::GuardedWrite(root, target, data, 0644);
+  auto root = project::Root();
+  if (!root.ok()) return pathguard::RefuseUnverifiableRoot(file, root.error());
+  std::string target = path::IsAbs(file) ? file : path::Join(*root, file);
+  return pathguard::GuardedWrite(*root, target, data, 0644);
 }
 
 BranchRoadmapResolution ResolveBranchRoadmapForExisting(std::string_view branch,

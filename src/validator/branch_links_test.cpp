@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "validator/locators.h"
-#include "validator/locators_testdir.h"
+#include "project/locators.h"
+#include "project/testdir.h"
 #include "validator/validator.h"
 
 namespace vorlane::validator {
@@ -28,13 +28,13 @@ mode_t modeOf(const std::string& p) {
   return st.st_mode & 07777;
 }
 
-class BranchLinksTest : public ProjectDirTest {
+class BranchLinksTest : public project::ProjectDirTest {
  protected:
   config::ProjectConfig cfg = config::DefaultConfig();
 
   BranchRoadmapResolution resolve(const std::string& branch) {
-    return ResolveBranchRoadmapForExisting(branch, ResolveWIPDirs(cfg), ResolveBlockedDirs(cfg),
-                                           ResolveDoneDirs(cfg), cfg);
+    return ResolveBranchRoadmapForExisting(branch, project::ResolveWIPDirs(cfg), project::ResolveBlockedDirs(cfg),
+                                           project::ResolveDoneDirs(cfg), cfg);
   }
 };
 

@@ -8,11 +8,11 @@
 
 #include "base/path.h"
 #include "base/text.h"
+#include "project/locators.h"
+#include "project/readcache.h"
 #include "validator/branch_links.h"
 #include "validator/checks.h"
 #include "validator/git_exec.h"
-#include "validator/locators.h"
-#include "validator/regularfile.h"
 
 namespace vorlane::validator {
 
@@ -124,7 +124,7 @@ RoadmapSlugMatches MatchRoadmapsForBranchSlug(std::string_view slug,
   const std::vector<std::string> slugTokens = branchRoadmapTokens(slug);
   for (const std::vector<std::string>* folders : {&first, &second}) {
     for (const std::string& dir : *folders) {
-      auto names = listDir(dir);
+      auto names = project::listDir(dir);
       if (!names.ok()) continue;
       for (const std::string& name : *names) {
         if (!std::string_view(name).ends_with(".md")) continue;
@@ -176,7 +176,7 @@ std::string BranchGovernanceOrientationForCreation(std::string_view branch,
   return withDoneHint(
       fmt::format("branch {} is a feat/fix/refactor branch but no roadmap is in wip/ — create "
                   "governance artifacts first:\n  {}\n  {}\n  vorlane roadmap move <name> wip",
-                  text::Quote(branch), ReqNewLine(cfg), RoadmapNewLine(cfg)),
+                  text::Quote(branch), project::ReqNewLine(cfg), project::RoadmapNewLine(cfg)),
       doneMatches);
 }
 
@@ -193,7 +193,7 @@ std::string BranchGovernanceOrientationForExisting(std::string_view branch,
   return fmt::format(
       "branch {} is a feat/fix/refactor branch but no roadmap is in wip/, blocked/ nor done/ — "
       "create governance artifacts first:\n  {}\n  {}\n  vorlane roadmap move <name> wip",
-      text::Quote(branch), ReqNewLine(cfg), RoadmapNewLine(cfg));
+      text::Quote(branch), project::ReqNewLine(cfg), project::RoadmapNewLine(cfg));
 }
 
 std::string doneMatchesHint(const std::vector<std::string>& doneMatches) {
@@ -209,7 +209,7 @@ FindingLists branchHasWIPRoadmapFindings(std::string_view branch,
   FindingLists out;
   if (!isGovernedBranch(branch)) return out;
   BranchRoadmapResolution res = ResolveBranchRoadmapForExisting(
-      branch, ResolveWIPDirs(cfg), ResolveBlockedDirs(cfg), ResolveDoneDirs(cfg), cfg);
+      branch, project::ResolveWIPDirs(cfg), project::ResolveBlockedDirs(cfg), project::ResolveDoneDirs(cfg), cfg);
   if (!res.Found) {
     out.violations.push_back(res.Available.empty()
                                  ? BranchGovernanceOrientationForExisting(branch, cfg)

@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "project/testdir.h"
 #include "validator/checks.h"
-#include "validator/locators_testdir.h"
 
 namespace vorlane::validator {
 namespace {
@@ -52,7 +52,7 @@ TEST(BranchSlug, PartsTokensAndContentSlugs) {
   for (const auto& [in, want] : content) EXPECT_EQ(roadmapContentSlug(in), want) << in;
 }
 
-class BranchMatchTest : public ProjectDirTest {};
+class BranchMatchTest : public project::ProjectDirTest {};
 
 TEST_F(BranchMatchTest, MatchesBySubstringOrTwoDistinctTokens) {
   Write("wip/ROADMAP-2026-01-15-auth-login-flow.md");
@@ -171,10 +171,10 @@ class ScopedEnv {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-class ShipGovernanceTest : public ProjectDirTest {
+class ShipGovernanceTest : public project::ProjectDirTest {
  protected:
   void SetUp() override {
-    ProjectDirTest::SetUp();
+    project::ProjectDirTest::SetUp();
     for (const char* v : {"GITHUB_HEAD_REF", "CI_COMMIT_REF_NAME", "GITHUB_REF_NAME"})
       env_.Set(v, nullptr);
   }

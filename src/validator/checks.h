@@ -10,6 +10,8 @@
 #include "base/error.h"
 #include "config/config.h"
 #include "validator/routing.h"
+#include "validator/rules_adr.h"
+#include "validator/rules_namespaces.h"
 
 namespace vorlane::validator {
 

@@ -3,7 +3,7 @@
 #include <any>
 
 #include "base/text.h"
-#include "validator/regularfile.h"
+#include "project/readcache.h"
 
 namespace vorlane::validator {
 
@@ -13,7 +13,7 @@ Result<process::Output> gitCommand(std::string_view dir, const std::vector<std::
   std::string key = "git";
   key.append(1, '\0').append(dir);
   for (const std::string& arg : args) key.append(1, '\0').append(arg);
-  std::any* memo = runMemo(key);
+  std::any* memo = project::runMemo(key);
   if (memo == nullptr) return git::Run(dir, args);
   if (!memo->has_value()) *memo = git::Run(dir, args);
   return std::any_cast<const Result<process::Output>&>(*memo);

@@ -8,8 +8,8 @@
 #include "base/path.h"
 #include "base/process.h"
 #include "base/text.h"
+#include "project/readcache.h"
 #include "validator/checks.h"
-#include "validator/regularfile.h"
 #include "validator/validator.h"
 
 namespace vorlane::validator {
@@ -188,7 +188,7 @@ std::string guardStripExe(std::string_view p) {
 Result<Findings> validateVorlaneBinaryInProjectRoot() {
   Result<std::string> cwd = validatorGetwd();
   if (!cwd.ok()) return std::move(cwd).take_error();
-  Result<std::vector<std::string>> names = listDir(*cwd);
+  Result<std::vector<std::string>> names = project::listDir(*cwd);
   if (!names.ok()) return std::move(names).take_error();
   Findings findings;
   for (const std::string& name : *names) {

@@ -7,19 +7,20 @@
 #include "base/text.h"
 #include "integrations/manifest.h"
 #include "integrations/sha256.h"
+#include "project/readcache.h"
 #include "thirdparty/provenance.h"
 #include "validator/checks.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 #include "validator/validator.h"
+#include "project/root.h"
 
 namespace vorlane::validator {
 
 Result<Findings> validateThirdPartyArtifactHasProvenance() {
   constexpr std::string_view kRule = "thirdparty_artifact_has_provenance";
-  Result<std::string> cwd = validatorGetwd();
-  if (!cwd.ok()) return std::move(cwd).take_error();
-  Result<std::string> resolved = path::EvalSymlinks(*cwd);
-  const std::string root = resolved.ok() ? *resolved : *cwd;
+  Result<std::string> found = project::Root();
+  if (!found.ok()) return std::move(found).take_error();
+  const std::string root = *found;
 
   Result<integrations::Manifest> manifest = integrations::LoadManifest(root);
   if (!manifest.ok())
@@ -53,7 +54,7 @@ Result<Findings> validateThirdPartyArtifactHasProvenance() {
           kRule, text::Quote(dest)));
       continue;
     }
-    Result<std::string> content = readRegularFile(dest);
+    Result<std::string> content = project::readRegularFile(dest);
     if (!content.ok()) {
       out.push_back(fmt::format(
           "{}: {} is claimed as a third-party artifact with an approved provenance entry, but "

@@ -6,10 +6,10 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "pathguard/home.h"
+#include "project/readcache.h"
 #include "validator/checks.h"
 #include "validator/git_exec.h"
 #include "validator/guard_forms.h"
-#include "validator/regularfile.h"
 
 namespace vorlane::validator {
 
@@ -23,7 +23,7 @@ constexpr std::string_view kDowngradeMessage =
 // The project part of a script-integrity rule: `rel` read below the working
 // directory and compared byte for byte with `want`.
 Findings ProjectScriptIntegrity(const std::string& rel, std::string_view want) {
-  Result<std::string> got = readRegularFile(rel);
+  Result<std::string> got = project::readRegularFile(rel);
   if (!got.ok()) {
     if (got.error().Is(ErrorKind::kNotExist)) return {};
     return {
@@ -64,7 +64,7 @@ Result<Findings> validateGuardGlobalScriptIntegrity(std::string_view scriptName,
   Result<std::string> home = pathguard::Dir();
   if (!home.ok() || home->empty()) return Findings{};
   const std::string full = path::Join({*home, ".vorlane", "scripts", scriptName});
-  Result<std::string> got = readRegularFile(full);
+  Result<std::string> got = project::readRegularFile(full);
   if (!got.ok()) {
     if (got.error().Is(ErrorKind::kNotExist)) return Findings{};
     return Findings{fmt::format(
@@ -116,7 +116,7 @@ Result<Findings> validateCredentialGuardModeDowngrade() {
   if (!head) return Findings{};
   std::optional<std::string> head_mode = extractCredentialGuardMode(*head);
   if (!head_mode || *head_mode != "block") return Findings{};
-  Result<std::string> current = readRegularFile("vorlane.yaml");
+  Result<std::string> current = project::readRegularFile("vorlane.yaml");
   if (!current.ok()) {
     if (current.error().Is(ErrorKind::kNotExist)) return Findings{std::string(kDowngradeMessage)};
     return Findings{

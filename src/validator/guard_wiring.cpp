@@ -12,11 +12,12 @@
 #include "base/runenv.h"
 #include "base/text.h"
 #include "pathguard/anchored.h"
+#include "project/readcache.h"
 #include "validator/checks.h"
 #include "validator/guard_forms.h"
 #include "validator/guard_hook_scope.h"
-#include "validator/regularfile.h"
 #include "validator/validator.h"
+#include "project/root.h"
 
 namespace vorlane::validator {
 
@@ -48,18 +49,9 @@ void Collect(const nlohmann::json& v, std::string_view marker,
   }
 }
 
-// The project root: the working directory with links resolved, or as it is.
-Result<std::string> ProjectRoot() {
-  Result<std::string> cwd = validatorGetwd();
-  if (!cwd.ok()) return cwd;
-  Result<std::string> resolved = path::EvalSymlinks(*cwd);
-  if (resolved.ok()) return resolved;
-  return cwd;
-}
-
 // The project's hook files under the project root.
 Result<guardHookScope> ProjectScope() {
-  Result<std::string> root = ProjectRoot();
+  Result<std::string> root = project::Root();
   if (!root.ok()) return std::move(root).take_error();
   return guardHookScope{*root, guardHookFiles()};
 }
@@ -191,7 +183,7 @@ bool credentialGuardGlobalInstalledWindsurf() {
   Result<std::string> home = runenv::UserHomeDir();
   if (!home.ok() || home->empty()) return false;
   Result<std::string> content =
-      readRegularFile(path::Join({*home, ".codeium", "windsurf", "hooks.json"}));
+      project::readRegularFile(path::Join({*home, ".codeium", "windsurf", "hooks.json"}));
   if (!content.ok()) return false;
   Result<nlohmann::json> doc = json::Decode(*content);
   if (!doc.ok() || !(doc->is_object() || doc->is_null())) return false;
@@ -209,7 +201,7 @@ bool credentialGuardGlobalInstalledWindsurf() {
 }
 
 hookFileState loadHookFile(const std::string& file, nlohmann::json& doc) {
-  Result<std::string> content = readRegularFile(file);
+  Result<std::string> content = project::readRegularFile(file);
   if (!content.ok())
     return content.error().Is(ErrorKind::kNotExist) ? hookFileState::kAbsent
                                                     : hookFileState::kUnreadable;
@@ -256,7 +248,7 @@ const std::vector<credentialGuardRequiredRow>& credentialGuardRequiredEvents() {
 }  // namespace
 
 Result<Findings> validateCredentialGuardPresenceRequired() {
-  Result<std::string> root = ProjectRoot();
+  Result<std::string> root = project::Root();
   if (!root.ok()) return std::move(root).take_error();
   Findings out;
   for (const credentialGuardRequiredRow& row : credentialGuardRequiredEvents()) {

@@ -9,16 +9,17 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "project/dates.h"
+#include "project/docreaders.h"
+#include "project/lifecycle.h"
+#include "project/locators.h"
+#include "project/readcache.h"
 #include "roadmapdoc/fences.h"
 #include "roadmapdoc/gates.h"
 #include "roadmapdoc/lines.h"
 #include "roadmapdoc/waves.h"
 #include "validator/checks.h"
-#include "validator/creation_dates.h"
-#include "validator/docreaders.h"
-#include "validator/lifecycle.h"
-#include "validator/locators.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 
 namespace vorlane::validator {
 
@@ -33,7 +34,7 @@ constexpr std::string_view kUnterminatedFenceRule = "roadmap_unterminated_fence"
 struct RoadmapFile {
   const std::string& name;
   const std::string& path;
-  const Result<SharedText>& content;
+  const Result<project::SharedText>& content;
 };
 
 /// A state folder as read once (readFolder): the listing failure, or its
@@ -41,7 +42,7 @@ struct RoadmapFile {
 struct StateFolder {
   std::string dir;
   std::optional<Error> error;  ///< set when listing failed for another reason than absence
-  FolderEntries entries;       ///< null when the listing failed
+  project::FolderEntries entries;       ///< null when the listing failed
 };
 
 /// The folder `dir` as readFolder lists it; the roadmaps are the entries
@@ -51,7 +52,7 @@ struct StateFolder {
 StateFolder ReadStateFolder(const std::string& dir) {
   StateFolder folder;
   folder.dir = dir;
-  Result<FolderEntries> entries = readFolder(dir);
+  Result<project::FolderEntries> entries = project::readFolder(dir);
   if (!entries.ok()) {
     if (!entries.error().Is(ErrorKind::kNotExist)) folder.error = entries.error();
     return folder;
@@ -63,7 +64,7 @@ StateFolder ReadStateFolder(const std::string& dir) {
 /// The folders of `state`, each read once.
 std::vector<StateFolder> ReadState(std::string_view state, const config::ProjectConfig& cfg) {
   std::vector<StateFolder> folders;
-  for (const std::string& dir : resolveStateDirs(state, cfg))
+  for (const std::string& dir : project::resolveStateDirs(state, cfg))
     folders.push_back(ReadStateFolder(dir));
   return folders;
 }
@@ -79,9 +80,9 @@ void ForEachRoadmap(const std::vector<StateFolder>& folders, std::string_view ru
       continue;
     }
     if (!folder.entries) continue;
-    for (const FolderEntry& entry : *folder.entries) {
+    for (const project::FolderEntry& entry : *folder.entries) {
       if (!std::string_view(entry.info.name).ends_with(".md")) continue;
-      const RoadmapFile file{entry.info.name, entry.path, entryText(entry)};
+      const RoadmapFile file{entry.info.name, entry.path, project::entryText(entry)};
       if (!file.content.ok()) {
         findings.push_back(couldNotInspect(rule, file.path, file.content.error()));
         continue;
@@ -122,13 +123,13 @@ std::string roadmapWave0ExemptNotice(int count) {
       "roadmap_wave0_required: {} roadmap(s) in wip/ exempt from Wave 0 requirement as dated "
       "before {} (ADR-2026-09-18 decision 8; cutoff declared in "
       "internal/validator/validator_req_roadmap_cutoff)",
-      count, RoadmapWave0CutoffDate().String());
+      count, project::RoadmapWave0CutoffDate().String());
 }
 
 RoadmapGatesResult validateRoadmapGatesCoverage() {
   const config::ProjectConfig cfg = config::Load();
   RoadmapGatesResult result;
-  const Date cutoff = RoadmapWave0CutoffDate();
+  const project::Date cutoff = project::RoadmapWave0CutoffDate();
 
   // The wip roadmaps are read once and serve both passes.
   const std::vector<StateFolder> wip = ReadState("wip", cfg);
@@ -136,7 +137,7 @@ RoadmapGatesResult validateRoadmapGatesCoverage() {
   ForEachRoadmap(wip, kGateCoverageRule, result.gateCoverage,
                  [&](const RoadmapFile& file, const std::string& content) {
                    if (!roadmapdoc::HasWave0(content)) {
-                     std::optional<Date> created = RoadmapCreationDate(content, file.path);
+                     std::optional<project::Date> created = project::RoadmapCreationDate(content, file.path);
                      if (created && *created < cutoff) {
                        ++exempt;
                      } else {
@@ -172,7 +173,7 @@ RoadmapGatesResult validateRoadmapGatesCoverage() {
 Findings validateRoadmapUnterminatedFence() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
-  for (std::string_view state : lifecycleStateSet) {
+  for (std::string_view state : project::lifecycleStateSet) {
     ForEachRoadmap(
         ReadState(state, cfg), kUnterminatedFenceRule, findings,
         [&](const RoadmapFile& file, const std::string& content) {
@@ -191,7 +192,7 @@ bool reqHasReverseLink(std::string_view reqFileName, std::string_view reqContent
                        const config::ProjectConfig& cfg) {
   if (reqLinks.count(std::string(reqFileName)) > 0) return true;
   if (!traceIdIndex || cfg.TraceIdField.empty()) return false;
-  std::string id = extractFrontmatterField(reqContent, cfg.TraceIdField);
+  std::string id = project::extractFrontmatterField(reqContent, cfg.TraceIdField);
   return !id.empty() && traceIdIndex->count(id) > 0;
 }
 

@@ -12,13 +12,14 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "config/config.h"
+#include "project/adrs.h"
+#include "project/docreaders.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
+#include "project/readcache.h"
+#include "project/reqs.h"
 #include "validator/checks.h"
-#include "validator/docreaders.h"
-#include "validator/locators.h"
-#include "validator/locators_adr.h"
-#include "validator/locators_req.h"
-#include "validator/namespaces.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 
 namespace vorlane::validator {
 
@@ -45,8 +46,8 @@ struct StateFolder {
 /// Every state folder, namespace by namespace, states in the checks' order.
 std::vector<StateFolder> stateFolders(const config::ProjectConfig& cfg) {
   std::vector<StateFolder> folders;
-  if (isByAgent(cfg)) {
-    for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+  if (project::isByAgent(cfg)) {
+    for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
       for (std::string_view state : kCoherenceStateOrder)
         folders.push_back({cfg.RoadmapDir + "/" + ns + "/" + std::string(state), state, ns});
   } else {
@@ -58,9 +59,9 @@ std::vector<StateFolder> stateFolders(const config::ProjectConfig& cfg) {
 
 /// readFolder(dir); a missing folder gives no entries, another failure
 /// gives no entries and "<rule>: could not read directory …".
-FolderEntries readStateFolder(std::string_view rule, const std::string& dir,
+project::FolderEntries readStateFolder(std::string_view rule, const std::string& dir,
                               Findings& findings) {
-  auto folder = readFolder(dir);
+  auto folder = project::readFolder(dir);
   if (folder.ok()) return *folder;
   if (!folder.error().Is(ErrorKind::kNotExist))
     findings.push_back(fmt::format("{}: could not read directory {}: {}", rule, text::Quote(dir),
@@ -92,18 +93,18 @@ Findings validateFrontmatterPresence() {
   constexpr std::string_view kRead = "frontmatter_presence";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
-  for (const std::string& adr : ResolveADRFiles(cfg)) {
-    SharedText text = readSharedForRule(kRead, adr, findings);
+  for (const std::string& adr : project::ResolveADRFiles(cfg)) {
+    project::SharedText text = readSharedForRule(kRead, adr, findings);
     if (text && !startsWithFrontmatter(*text))
       findings.push_back(
           fmt::format("adr {} has no frontmatter block", text::Quote(path::Base(adr))));
   }
-  auto reqs = resolveREQDocs(cfg);
+  auto reqs = project::resolveREQDocs(cfg);
   if (!reqs.ok()) {
     findings.push_back(reqs.error().message);
     return findings;
   }
-  for (const Doc& req : **reqs) {
+  for (const project::Doc& req : **reqs) {
     const std::string* text = docTextForRule(kRead, req, findings);
     if (text && !startsWithFrontmatter(*text))
       findings.push_back(
@@ -117,14 +118,14 @@ Result<Findings> validateFolderStatusCoherence() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
   for (const StateFolder& folder : stateFolders(cfg)) {
-    FolderEntries entries = readStateFolder(kRule, folder.dir, findings);
+    project::FolderEntries entries = readStateFolder(kRule, folder.dir, findings);
     if (!entries) continue;
-    for (const FolderEntry& entry : *entries) {
+    for (const project::FolderEntry& entry : *entries) {
       const std::string& name = entry.info.name;
       if (entry.info.is_dir() || !std::string_view(name).ends_with(".md")) continue;
       const std::string* text = entryTextForRule(kRule, entry, findings);
       if (!text) continue;
-      std::string status = extractFrontmatterField(*text, "status");
+      std::string status = project::extractFrontmatterField(*text, "status");
       if (status.empty() || statusFitsFolder(folder.state, status)) continue;
       findings.push_back(fmt::format("roadmap {}: folder is {} but status declares {}",
                                      text::Quote(name), text::Quote(folder.state),
@@ -139,9 +140,9 @@ Result<Findings> validateFilenameUniqueness() {
   Findings findings;
   std::map<std::string, std::vector<std::string>> seen;  // key → states, keys in byte order
   for (const StateFolder& folder : stateFolders(cfg)) {
-    FolderEntries entries = readStateFolder("filename_uniqueness", folder.dir, findings);
+    project::FolderEntries entries = readStateFolder("filename_uniqueness", folder.dir, findings);
     if (!entries) continue;
-    for (const FolderEntry& entry : *entries) {
+    for (const project::FolderEntry& entry : *entries) {
       if (entry.info.is_dir()) continue;
       const std::string& name = entry.info.name;
       std::string key = folder.ns.empty() ? name : folder.ns + "/" + name;
@@ -167,7 +168,7 @@ Result<Findings> validateNoteOrphan() {
   if (!notes.ok())
     return WrapError("listando vault/notes: " + notes.error().message, notes.error());
   std::string index;
-  auto content = readRegularFile(std::string(kIndex));
+  auto content = project::readRegularFile(std::string(kIndex));
   if (content.ok()) {
     index = std::move(*content);
   } else if (!content.error().Is(ErrorKind::kNotExist)) {

@@ -7,14 +7,15 @@
 #include "base/text.h"
 #include "config/config.h"
 #include "config/readers.h"
+#include "project/docreaders.h"
+#include "project/readcache.h"
+#include "project/reqs.h"
 #include "roadmapdoc/acceptance.h"
 #include "roadmapdoc/fences.h"
 #include "roadmapdoc/lines.h"
 #include "validator/checks.h"
-#include "validator/docreaders.h"
 #include "validator/git_exec.h"
-#include "validator/locators_req.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 
 namespace vorlane::validator {
 
@@ -45,7 +46,7 @@ UpstreamInfo inheritedFrom(const std::set<std::string>& exempt, const std::strin
 
 }  // namespace
 
-Date reqDoneCriteriaCutoffDate() { return Date{2026, 10, 4}; }
+project::Date reqDoneCriteriaCutoffDate() { return project::Date{2026, 10, 4}; }
 
 int64_t countREQOpenCriteria(std::string_view text) {
   const roadmapdoc::Lines lines = roadmapdoc::SplitRoadmapLines(text);
@@ -75,7 +76,7 @@ int64_t countREQOpenCriteria(std::string_view text) {
 }
 
 bool reqDoneOpenCriteriaExempt(std::string_view text, std::string_view path) {
-  std::optional<Date> created = reqCreationDate(text, path);
+  std::optional<project::Date> created = project::reqCreationDate(text, path);
   return created.has_value() && *created < reqDoneCriteriaCutoffDate();
 }
 
@@ -146,14 +147,14 @@ UpstreamInfo upstreamInheritedInfo(const std::set<std::string>& exempt) {
 
 Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria() {
   const config::ProjectConfig cfg = config::Load();
-  auto docs = resolveREQDocs(cfg);
+  auto docs = project::resolveREQDocs(cfg);
   if (!docs.ok()) return std::move(docs).take_error();
   ReqDoneCriteriaResult result;
   std::set<std::string> exempt;
-  for (const Doc& doc : **docs) {
+  for (const project::Doc& doc : **docs) {
     const std::string& file = doc.path;
     const std::string* text = docTextForRule(kRule, doc, result.findings);
-    if (!text || !reqStatusIsDone(*text)) continue;
+    if (!text || !project::reqStatusIsDone(*text)) continue;
     ++result.scanned;
     if (countREQOpenCriteria(*text) == 0) continue;
     if (reqDoneOpenCriteriaExempt(*text, file)) {

@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "validator/creation_dates.h"
+#include "project/dates.h"
 
 namespace vorlane::validator {
 
 /// The date before which Done REQs with open criteria are exempt
 /// (2026-10-04).
-Date reqDoneCriteriaCutoffDate();
+project::Date reqDoneCriteriaCutoffDate();
 
 /// The number of open criteria in the REQ's acceptance section: the lines
 /// after the first level-two heading outside code fences that reads

@@ -14,14 +14,15 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "config/config.h"
+#include "project/adrs.h"
+#include "project/dates.h"
+#include "project/docreaders.h"
+#include "project/readcache.h"
+#include "project/refs.h"
+#include "project/reqs.h"
+#include "project/workdir.h"
 #include "validator/checks.h"
-#include "validator/creation_dates.h"
-#include "validator/docreaders.h"
-#include "validator/locators_adr.h"
-#include "validator/locators_refs.h"
-#include "validator/locators_req.h"
-#include "validator/locators_workdir.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 #include "validator/roadmap_rules.h"
 #include "validator/rules_files.h"
 #include "validator/rules_traceid.h"
@@ -35,8 +36,8 @@ constexpr std::string_view kLinkHint =
 
 /// The REQ files with their texts; when they cannot be located, the
 /// locator's error text becomes a finding and null is returned.
-REQDocs reqDocsOrFinding(const config::ProjectConfig& cfg, Findings& findings) {
-  auto docs = resolveREQDocs(cfg);
+project::REQDocs reqDocsOrFinding(const config::ProjectConfig& cfg, Findings& findings) {
+  auto docs = project::resolveREQDocs(cfg);
   if (!docs.ok()) {
     findings.push_back(docs.error().message);
     return nullptr;
@@ -48,9 +49,9 @@ REQDocs reqDocsOrFinding(const config::ProjectConfig& cfg, Findings& findings) {
 /// a locator failure is the only finding, an unreadable file one finding.
 void forEachREQ(std::string_view rule, const config::ProjectConfig& cfg, Findings& findings,
                 const std::function<void(const std::string&, const std::string&)>& visit) {
-  REQDocs docs = reqDocsOrFinding(cfg, findings);
+  project::REQDocs docs = reqDocsOrFinding(cfg, findings);
   if (!docs) return;
-  for (const Doc& doc : *docs)
+  for (const project::Doc& doc : *docs)
     if (const std::string* text = docTextForRule(rule, doc, findings)) visit(doc.path, *text);
 }
 
@@ -60,30 +61,30 @@ Findings stateHasREQ(std::string_view rule, std::string_view state) {
   Findings findings;
   forEachStateEntry(
       rule, state, cfg, findings, [&](const std::string& name, const std::string& text) {
-        if (!contentHasStructuredRefValue(text, cfg.LinkFieldsReq))
+        if (!project::contentHasStructuredRefValue(text, cfg.LinkFieldsReq))
           findings.push_back(fmt::format("roadmap {} is in {} but has no linked REQ {}",
                                          text::Quote(name), state, kLinkHint));
       });
   return findings;
 }
 
-AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name, ADRFinder& adrs,
+AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name, project::ADRFinder& adrs,
                             Findings* findings) {
   std::string file = adrs.Find(name);
   if (file.empty()) return {"", true};
-  auto content = readRegularFileShared(file);
+  auto content = project::readRegularFileShared(file);
   if (!content.ok()) {
     if (findings != nullptr) findings->push_back(couldNotInspect(rule, file, content.error()));
     return {"", false};
   }
-  return {resolveAdrStatus(**content), true};
+  return {project::resolveAdrStatus(**content), true};
 }
 
-AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name, ADRFinder& adrs,
+AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name, project::ADRFinder& adrs,
                           Findings* findings) {
   AdrStatusLookup s = adrStatusIn(rule, name, adrs, findings);
   if (!s.ok) return {false, false};
-  return {statusIsNotAccepted(s.status), true};
+  return {project::statusIsNotAccepted(s.status), true};
 }
 
 /// The names of `names` that occur in `text` as exact-case substrings. The
@@ -125,26 +126,26 @@ std::string sortedJoined(std::vector<std::string> paths) {
 }  // namespace
 
 AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name, Findings* findings) {
-  ADRFinder adrs(config::Load().ADRDirs);
+  project::ADRFinder adrs(config::Load().ADRDirs);
   return adrStatusIn(rule, name, adrs, findings);
 }
 
 AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
                                      Findings* findings) {
-  ADRFinder adrs(config::Load().ADRDirs);
+  project::ADRFinder adrs(config::Load().ADRDirs);
   return adrDraftIn(rule, name, adrs, findings);
 }
 
 Result<BlockedREQMap> blockedREQs() {
   const config::ProjectConfig cfg = config::Load();
-  auto docs = resolveREQDocs(cfg);
+  auto docs = project::resolveREQDocs(cfg);
   if (!docs.ok()) return std::move(docs).take_error();
   BlockedREQMap blocked;
-  ADRFinder adrs(cfg.ADRDirs);
-  for (const Doc& doc : **docs) {
+  project::ADRFinder adrs(cfg.ADRDirs);
+  for (const project::Doc& doc : **docs) {
     const std::string& file = doc.path;
     if (!doc.text.ok() || !text::Contains(**doc.text, "Status: Open")) continue;
-    auto names = parseBlockedADRs(file);
+    auto names = project::parseBlockedADRs(file);
     if (!names.ok()) continue;
     std::vector<std::string> kept;
     for (const std::string& name : *names)
@@ -164,7 +165,7 @@ std::string extractBodyRefPath(std::string_view text, std::string_view field) {
     if (text::TrimSpaceView(line) != "---") continue;
     if (++fences < 2) continue;
     // The body: the lines after this one, as they stand in the text.
-    return extractRefPath(lines.done ? std::string_view() : lines.rest, field);
+    return project::extractRefPath(lines.done ? std::string_view() : lines.rest, field);
   }
   return "";
 }
@@ -177,7 +178,7 @@ Result<Findings> validateREQsHaveADR() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
   forEachREQ("req_has_adr", cfg, findings, [&](const std::string& file, const std::string& text) {
-    if (!contentHasStructuredRefValue(text, cfg.LinkFieldsADR))
+    if (!project::contentHasStructuredRefValue(text, cfg.LinkFieldsADR))
       findings.push_back(
           fmt::format("req {} has no linked ADR {}", text::Quote(path::Base(file)), kLinkHint));
   });
@@ -187,22 +188,22 @@ Result<Findings> validateREQsHaveADR() {
 Result<ReqRoadmapResult> validateREQsHaveRoadmap() {
   const config::ProjectConfig cfg = config::Load();
   ReqRoadmapResult result;
-  REQDocs docs = reqDocsOrFinding(cfg, result.findings);
+  project::REQDocs docs = reqDocsOrFinding(cfg, result.findings);
   if (!docs) return result;
   Findings dropped;  // read failures of the reverse-link tables are not reported here
   const std::set<std::string> links = buildRoadmapReqLinks(dropped, cfg);
   const std::optional<std::set<std::string>> traceIndex = buildRoadmapTraceIdIndex(dropped, cfg);
-  for (const Doc& doc : *docs) {
+  for (const project::Doc& doc : *docs) {
     const std::string& file = doc.path;
     ++result.examined;
     const std::string* text = docTextForRule("req_has_roadmap", doc, result.findings);
-    if (!text || !reqStatusIsDone(*text)) continue;
-    if (contentHasStructuredRefValue(*text, cfg.LinkFieldsRoadmap)) continue;
+    if (!text || !project::reqStatusIsDone(*text)) continue;
+    if (project::contentHasStructuredRefValue(*text, cfg.LinkFieldsRoadmap)) continue;
     const std::string name = path::Base(file);
     if (reqHasReverseLink(name, *text, links, traceIndex, cfg)) continue;
     std::string msg = fmt::format("req {} has no linked Roadmap {}", text::Quote(name), kLinkHint);
-    if (reqIsGrandfathered(*text, file))
-      result.exempt.push_back(msg + " — exempt as pre-cutoff (" + reqRoadmapCutoffDate().String() +
+    if (project::reqIsGrandfathered(*text, file))
+      result.exempt.push_back(msg + " — exempt as pre-cutoff (" + project::reqRoadmapCutoffDate().String() +
                               ")");
     else
       result.findings.push_back(std::move(msg));
@@ -217,7 +218,7 @@ Findings reqRoadmapAlwaysWarn(const Findings& findings, const Findings& exempt, 
       "req_has_roadmap grandfathering: {} REQ(s) without a linked Roadmap exempt as created "
       "before the cutoff {}, {} enforced as created on/after it, {} REQ(s) scanned (cutoff "
       "declared in internal/validator/validator_req_roadmap_cutoff)",
-      exempt.size(), reqRoadmapCutoffDate().String(), findings.size(), examined));
+      exempt.size(), project::reqRoadmapCutoffDate().String(), findings.size(), examined));
   return out;
 }
 
@@ -227,7 +228,7 @@ Result<Findings> validateREQRoadmapSync() {
   forEachREQ(
       "req_roadmap_sync", cfg, findings, [&](const std::string& file, const std::string& text) {
         std::string front =
-            extractRefPath("roadmap: " + extractFrontmatterField(text, "roadmap"), "roadmap");
+            project::extractRefPath("roadmap: " + project::extractFrontmatterField(text, "roadmap"), "roadmap");
         std::string body = extractBodyRefPath(text, "Roadmap");
         if (front.empty() || body.empty()) return;
         if (path::Base(text::Trim(front, "\"'`")) == path::Base(text::Trim(body, "\"'`"))) return;
@@ -242,14 +243,14 @@ Result<Findings> validateADRsAreReferenced() {
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
   std::vector<std::string> adrNames;
-  const std::optional<std::string> cwd = absoluteCWD();
-  for (const std::string& adr : ResolveADRFiles(cfg))
-    if (!isOutsideDir(cwd, adr)) adrNames.push_back(path::Base(adr));
-  REQDocs docs = reqDocsOrFinding(cfg, findings);
+  const std::optional<std::string> cwd = project::absoluteCWD();
+  for (const std::string& adr : project::ResolveADRFiles(cfg))
+    if (!project::isOutsideDir(cwd, adr)) adrNames.push_back(path::Base(adr));
+  project::REQDocs docs = reqDocsOrFinding(cfg, findings);
   if (!docs) return findings;
   std::vector<const std::string*> texts;
   size_t total = 0;
-  for (const Doc& doc : *docs)
+  for (const project::Doc& doc : *docs)
     if (const std::string* text = docTextForRule("adr_orphan", doc, findings)) {
       total += text->size();
       texts.push_back(text);
@@ -269,19 +270,19 @@ Result<Findings> validateRefTargetsExist() {
   constexpr std::string_view kRule = "ref_targets_exist";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
-  auto located = resolveREQDocs(cfg);
+  auto located = project::resolveREQDocs(cfg);
   std::vector<std::string> reqFiles;
   if (located.ok()) {
     reqFiles.reserve((*located)->size());
-    for (const Doc& doc : **located) reqFiles.push_back(doc.path);
+    for (const project::Doc& doc : **located) reqFiles.push_back(doc.path);
   }
 
   for (std::string_view state : {"wip", "blocked", "backlog", "analyzing"}) {
     forEachStateEntry(
         kRule, state, cfg, findings, [&](const std::string& name, const std::string& text) {
-          std::string link = extractRefPath(text, "REQ");
+          std::string link = project::extractRefPath(text, "REQ");
           if (link.empty()) return;
-          RefMatch m = resolveREQRefStatus(reqFiles, link);
+          project::RefMatch m = project::resolveREQRefStatus(reqFiles, link);
           if (m.paths.size() == 1 && !m.stale) return;  // the usual case: no finding
           std::string head =
               fmt::format("roadmap {} links to REQ {}", text::Quote(name), text::Quote(link));
@@ -299,18 +300,18 @@ Result<Findings> validateRefTargetsExist() {
     return findings;
   }
 
-  for (const Doc& doc : **located) {
+  for (const project::Doc& doc : **located) {
     const std::string& file = doc.path;
     const std::string* text = docTextForRule(kRule, doc, findings);
     if (!text) continue;
     auto name = [&] { return text::Quote(path::Base(file)); };
-    std::string adr = extractRefPath(*text, "ADR");
-    if (!adr.empty() && !referenceExists(adr))
+    std::string adr = project::extractRefPath(*text, "ADR");
+    if (!adr.empty() && !project::referenceExists(adr))
       findings.push_back(
           fmt::format("req {} links to ADR {} which does not exist", name(), text::Quote(adr)));
-    std::string roadmap = extractRefPath(*text, "Roadmap");
+    std::string roadmap = project::extractRefPath(*text, "Roadmap");
     if (roadmap.empty()) continue;
-    RefMatch m = resolveRoadmapRefStatus(roadmap, cfg);
+    project::RefMatch m = project::resolveRoadmapRefStatus(roadmap, cfg);
     if (m.paths.size() == 1 && !m.stale) continue;  // the usual case: no finding
     std::string head = fmt::format("req {} links to Roadmap {}", name(), text::Quote(roadmap));
     if (m.paths.empty())
@@ -330,12 +331,12 @@ Result<Findings> validateREQRoadmapLifecycle() {
   Findings findings;
   forEachREQ("req_roadmap_lifecycle", cfg, findings,
              [&](const std::string& file, const std::string& text) {
-               if (!reqStatusIsOpen(text)) return;
-               std::string link = extractRefPath(text, "Roadmap");
+               if (!project::reqStatusIsOpen(text)) return;
+               std::string link = project::extractRefPath(text, "Roadmap");
                if (link.empty()) return;
-               RefMatch m = resolveRoadmapRefStatus(link, cfg);
+               project::RefMatch m = project::resolveRoadmapRefStatus(link, cfg);
                if (m.paths.size() != 1) return;
-               auto info = statPath(m.paths[0]);
+               auto info = project::statPath(m.paths[0]);
                if (!info.ok() || info->is_dir()) return;
                if (path::Base(path::Dir(m.paths[0])) != "done") return;
                findings.push_back(fmt::format("req {} is Open but linked Roadmap {} is in done/",
@@ -348,14 +349,14 @@ Result<Findings> validateADRAcceptedWhenREQDone() {
   constexpr std::string_view kRule = "adr_accepted_when_req_done";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
-  ADRFinder adrs(cfg.ADRDirs);
+  project::ADRFinder adrs(cfg.ADRDirs);
   forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
-    if (!reqStatusIsDone(text)) return;
-    std::string link = extractRefPath(text, "ADR");
+    if (!project::reqStatusIsDone(text)) return;
+    std::string link = project::extractRefPath(text, "ADR");
     if (link.empty()) return;
     const std::string adr = path::Base(link);
     AdrStatusLookup s = adrStatusIn(kRule, adr, adrs, &findings);
-    if (!s.ok || !statusIsNotAccepted(s.status)) return;
+    if (!s.ok || !project::statusIsNotAccepted(s.status)) return;
     findings.push_back(fmt::format("REQ {} is Done but linked ADR {} is not accepted (status: {})",
                                    text::Quote(path::Base(file)), text::Quote(adr), s.status));
   });
@@ -366,10 +367,10 @@ Result<Findings> validateREQsNotBlockedByDraftADRs() {
   constexpr std::string_view kRule = "blocked_by_draft_adr";
   const config::ProjectConfig cfg = config::Load();
   Findings findings;
-  ADRFinder adrs(cfg.ADRDirs);
+  project::ADRFinder adrs(cfg.ADRDirs);
   forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
     if (!text::Contains(text, "Status: Open")) return;
-    auto names = parseBlockedADRs(file);
+    auto names = project::parseBlockedADRs(file);
     if (!names.ok()) {
       findings.push_back(couldNotInspect(kRule, file, names.error()));
       return;

@@ -8,13 +8,14 @@
 
 #include "base/path.h"
 #include "base/text.h"
+#include "project/docreaders.h"
+#include "project/lifecycle.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
+#include "project/readcache.h"
+#include "project/reqs.h"
 #include "validator/checks.h"
-#include "validator/docreaders.h"
-#include "validator/lifecycle.h"
-#include "validator/locators.h"
-#include "validator/locators_req.h"
-#include "validator/namespaces.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 #include "validator/rules_files.h"
 
 namespace vorlane::validator {
@@ -33,9 +34,9 @@ constexpr std::array<std::string_view, 6> kTraceStateOrder = {"wip",       "done
 /// cannot be listed.
 template <typename Visit>
 void forEachMDEntry(const std::string& dir, Visit visit) {
-  auto folder = readFolder(dir);
+  auto folder = project::readFolder(dir);
   if (!folder.ok()) return;
-  for (const FolderEntry& entry : **folder)
+  for (const project::FolderEntry& entry : **folder)
     if (std::string_view(entry.info.name).ends_with(".md")) visit(entry);
 }
 
@@ -43,10 +44,10 @@ void forEachMDEntry(const std::string& dir, Visit visit) {
 /// carrying a trace id.
 void collectFromFolder(const std::string& dir, std::string_view state, const std::string& field,
                        Findings& messages, std::vector<traceIdEntry>& out) {
-  forEachMDEntry(dir, [&](const FolderEntry& entry) {
+  forEachMDEntry(dir, [&](const project::FolderEntry& entry) {
     const std::string* text = entryTextForRule(kReadName, entry, messages);
     if (!text) return;
-    std::string value = extractFrontmatterField(*text, field);
+    std::string value = project::extractFrontmatterField(*text, field);
     if (!value.empty()) out.push_back(traceIdEntry{value, std::string(state), entry.path});
   });
 }
@@ -54,8 +55,8 @@ void collectFromFolder(const std::string& dir, std::string_view state, const std
 /// The folders whose roadmaps may name a REQ in their `req` field.
 std::vector<std::string> roadmapFolders(const config::ProjectConfig& cfg) {
   std::vector<std::string> dirs;
-  if (isByAgent(cfg)) {
-    for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
+  if (project::isByAgent(cfg)) {
+    for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg))
       for (std::string_view state : kTraceStateOrder)
         dirs.push_back(path::Join({cfg.RoadmapDir, ns, state}));
   } else {
@@ -86,7 +87,7 @@ std::string roadmapMemoKey(std::string_view what, const config::ProjectConfig& c
 template <typename T, typename Build>
 T memoRoadmapTable(std::string_view what, const config::ProjectConfig& cfg, Findings& messages,
                    Build build) {
-  std::any* memo = runMemo(roadmapMemoKey(what, cfg));
+  std::any* memo = project::runMemo(roadmapMemoKey(what, cfg));
   if (memo == nullptr) return build(messages);
   if (!memo->has_value()) {
     RoadmapTable<T> table;
@@ -101,7 +102,7 @@ T memoRoadmapTable(std::string_view what, const config::ProjectConfig& cfg, Find
 std::vector<traceIdEntry> roadmapEntries(Findings& messages, const config::ProjectConfig& cfg) {
   return memoRoadmapTable<std::vector<traceIdEntry>>(
       "roadmap_trace_entries", cfg, messages, [&](Findings& out) {
-        if (isByAgent(cfg))
+        if (project::isByAgent(cfg))
           return collectTraceIdEntriesByAgent(cfg.RoadmapDir, cfg.TraceIdField, out, cfg);
         return collectTraceIdEntries(cfg.RoadmapDir, cfg.TraceIdField, out);
       });
@@ -151,7 +152,7 @@ std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadma
                                                        const std::string& field, Findings& messages,
                                                        const config::ProjectConfig& cfg) {
   std::vector<traceIdEntry> out;
-  for (const std::string& ns : ResolveAgentNamespaces(roadmapDir, cfg))
+  for (const std::string& ns : project::ResolveAgentNamespaces(roadmapDir, cfg))
     for (std::string_view state : kTraceStateOrder)
       collectFromFolder(path::Join({roadmapDir, ns, state}), state, field, messages, out);
   return out;
@@ -160,21 +161,21 @@ std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadma
 std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::string>& reqFiles,
                                                          const std::string& field,
                                                          Findings& messages) {
-  return collectTraceIdEntriesFromDocs(readDocs(reqFiles), field, messages);
+  return collectTraceIdEntriesFromDocs(project::readDocs(reqFiles), field, messages);
 }
 
-std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<Doc>& reqDocs,
+std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<project::Doc>& reqDocs,
                                                         const std::string& field,
                                                         Findings& messages) {
   std::vector<traceIdEntry> out;
-  for (const Doc& doc : reqDocs) {
+  for (const project::Doc& doc : reqDocs) {
     const std::string& file = doc.path;
     const std::string* text = docTextForRule(kReadName, doc, messages);
     if (!text) continue;
-    std::string value = extractFrontmatterField(*text, field);
+    std::string value = project::extractFrontmatterField(*text, field);
     if (value.empty()) continue;
     std::string folder = path::Base(path::Dir(file));
-    out.push_back(traceIdEntry{value, isLifecycleState(folder) ? folder : "", file});
+    out.push_back(traceIdEntry{value, project::isLifecycleState(folder) ? folder : "", file});
   }
   return out;
 }
@@ -184,10 +185,10 @@ std::set<std::string> buildRoadmapReqLinks(Findings& messages, const config::Pro
       "roadmap_req_links", cfg, messages, [&](Findings& out) {
         std::set<std::string> links;
         for (const std::string& dir : roadmapFolders(cfg))
-          forEachMDEntry(dir, [&](const FolderEntry& entry) {
+          forEachMDEntry(dir, [&](const project::FolderEntry& entry) {
             const std::string* text = entryTextForRule(kLinkReadName, entry, out);
             if (!text) return;
-            std::string req = text::ReplaceAll(extractFrontmatterField(*text, "req"), "\\", "/");
+            std::string req = text::ReplaceAll(project::extractFrontmatterField(*text, "req"), "\\", "/");
             if (!req.empty()) links.insert(path::Base(req));
           });
         return links;
@@ -208,7 +209,7 @@ FindingLists validateTraceId(const config::ProjectConfig& cfg) {
   if (field.empty()) return out;
 
   std::vector<traceIdEntry> reqs;
-  if (auto docs = resolveREQDocs(cfg); docs.ok())
+  if (auto docs = project::resolveREQDocs(cfg); docs.ok())
     reqs = collectTraceIdEntriesFromDocs(**docs, field, out.warnings);
   else
     out.warnings.push_back(docs.error().message);
@@ -254,8 +255,8 @@ FindingLists validateTraceId(const config::ProjectConfig& cfg) {
     if (entries.size() != 1 || countOf(roadmapIndex, value) != 0) continue;
     const std::string name = path::Base(entries[0]->path);
     if (links.count(name) > 0) continue;
-    SharedText text = readSharedForRule("traceid_orphan_req", entries[0]->path, out.warnings);
-    if (!text || !reqStatusIsDone(*text)) continue;
+    project::SharedText text = readSharedForRule("traceid_orphan_req", entries[0]->path, out.warnings);
+    if (!text || !project::reqStatusIsDone(*text)) continue;
     orphanReqs.push_back(
         fmt::format("traceid_orphan_req: req {} has {}={} but no Roadmap with same id",
                     text::Quote(name), field, text::Quote(value)));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "validator/regularfile.h"
+#include "project/readcache.h"
 #include "validator/routing.h"
 
 namespace vorlane::validator {
@@ -41,7 +41,7 @@ std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::
                                                          Findings& messages);
 
 /// collectTraceIdEntriesFromFiles over files already read.
-std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<Doc>& reqDocs,
+std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<project::Doc>& reqDocs,
                                                         const std::string& field,
                                                         Findings& messages);
 

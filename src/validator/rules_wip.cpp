@@ -10,12 +10,13 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/timefmt.h"
+#include "project/dates.h"
+#include "project/docreaders.h"
+#include "project/locators.h"
+#include "project/namespaces.h"
+#include "project/readcache.h"
 #include "validator/checks.h"
-#include "validator/creation_dates.h"
-#include "validator/docreaders.h"
-#include "validator/locators.h"
-#include "validator/namespaces.h"
-#include "validator/regularfile.h"
+#include "validator/inspect.h"
 #include "validator/rules_files.h"
 #include "validator/validator.h"
 
@@ -49,7 +50,7 @@ bool parseClock(std::string_view s, int* hour, int* minute) {
 using LocalTimeMemo = std::map<std::array<int, 5>, std::time_t>;
 
 /// The date at hour:minute in the local zone, as mktime reads it.
-std::time_t localSeconds(const Date& date, int hour, int minute) {
+std::time_t localSeconds(const project::Date& date, int hour, int minute) {
   std::tm tm{};
   tm.tm_year = date.year - 1900;
   tm.tm_mon = date.month - 1;
@@ -64,7 +65,7 @@ std::time_t localSeconds(const Date& date, int hour, int minute) {
 std::optional<TransitionLogLine> parseLogLine(std::string_view line, LocalTimeMemo* memo) {
   std::vector<std::string_view> fields = text::FieldsView(line);
   if (fields.size() < 5) return std::nullopt;
-  std::optional<Date> date = parseDate(fields[0]);
+  std::optional<project::Date> date = project::parseDate(fields[0]);
   int hour = 0, minute = 0;
   if (!date || !parseClock(fields[1], &hour, &minute)) return std::nullopt;
   size_t arrow = 3;
@@ -95,7 +96,7 @@ struct TransitionLog {
 TransitionLog readTransitionLog(const config::ProjectConfig& cfg) {
   TransitionLog log;
   const std::string path = cfg.RoadmapDir + "/.vorlane-log";
-  auto content = readRegularFileShared(path);
+  auto content = project::readRegularFileShared(path);
   if (!content.ok()) {
     if (!content.error().Is(ErrorKind::kNotExist))
       log.problems.push_back(couldNotInspect(kStaleRule, path, content.error()));
@@ -141,7 +142,7 @@ std::optional<TransitionLogLine> parseTransitionLogLine(std::string_view line) {
 
 std::string roadmapLogIdentity(const std::string& path, const config::ProjectConfig& cfg) {
   std::string name = path::Base(path);
-  if (!isByAgent(cfg)) return name;
+  if (!project::isByAgent(cfg)) return name;
   std::string ns = path::Base(path::Dir(path::Dir(path)));
   if (ns.empty() || ns == "." || ns == "/") return name;
   return ns + "/" + name;
@@ -157,11 +158,11 @@ Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
   // Read and parsed once for all roadmaps.
   const TransitionLog log = readTransitionLog(cfg);
   Findings findings;
-  for (const std::string& dir : resolveStateDirs("wip", cfg)) {
+  for (const std::string& dir : project::resolveStateDirs("wip", cfg)) {
     for (const std::string& name : listDirForRule(kStaleRule, dir, findings)) {
       if (!std::string_view(name).ends_with(".md")) continue;
       const std::string file = path::Join(dir, name);
-      auto info = statPath(file);
+      auto info = project::statPath(file);
       if (!info.ok()) {
         findings.push_back(couldNotInspect(kStaleRule, file, info.error()));
         continue;
@@ -199,9 +200,9 @@ Result<FindingLists> validateWIPLimit() {
   const config::ProjectConfig cfg = config::Load();
   const int64_t limit = cfg.WipLimit;
   FindingLists out;  // only warnings: this rule never produces a violation
-  if (isByAgent(cfg)) {
-    for (const std::string& ns : ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
-      size_t count = ListMDFiles(path::Join({cfg.RoadmapDir, ns, "wip"})).size();
+  if (project::isByAgent(cfg)) {
+    for (const std::string& ns : project::ResolveAgentNamespaces(cfg.RoadmapDir, cfg)) {
+      size_t count = project::ListMDFiles(path::Join({cfg.RoadmapDir, ns, "wip"})).size();
       if (static_cast<int64_t>(count) > limit)
         out.warnings.push_back(
             fmt::format("{} roadmaps in wip/ for agent {} (limit: {}) — consider focusing", count,
@@ -214,7 +215,7 @@ Result<FindingLists> validateWIPLimit() {
   if (cfg.WipBySquad) {
     std::map<std::string, int64_t> squads;
     for (const std::string& file : *files) {
-      std::string squad = parseSquadFromFrontmatter(file);
+      std::string squad = project::parseSquadFromFrontmatter(file);
       ++squads[squad.empty() ? "(no squad)" : squad];
     }
     for (const auto& [squad, count] : squads)

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <optional>
 
-#include "validator/locators_testdir.h"
+#include "project/testdir.h"
 #include "validator/validator.h"
 
 namespace vorlane::validator {
@@ -62,16 +62,16 @@ TEST(WipTransitionLog, ParseLine) {
   }
 }
 
-class StaleWip : public ProjectDirTest {
+class StaleWip : public project::ProjectDirTest {
  protected:
   void SetUp() override {
-    ProjectDirTest::SetUp();
+    project::ProjectDirTest::SetUp();
     savedNow_ = validatorNow;
     validatorNow = [this] { return now; };
   }
   void TearDown() override {
     validatorNow = savedNow_;
-    ProjectDirTest::TearDown();
+    project::ProjectDirTest::TearDown();
   }
   /// Writes a roadmap whose modification time is `mtime`.
   void Roadmap(const std::string& rel, Clock::time_point mtime) {

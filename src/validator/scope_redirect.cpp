@@ -1,4 +1,3 @@
-#include "validator/regularfile.h"
 #include "validator/scope_redirect.h"
 
 #include <optional>
@@ -9,14 +8,14 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "config/expand_path.h"
+#include "project/locators.h"
+#include "project/readcache.h"
 #include "validator/anchor.h"
 #include "validator/git_exec.h"
 
 namespace vorlane::validator {
 
 namespace {
-
-bool isMarkdownName(std::string_view p) { return path::Ext(p) == ".md"; }
 
 std::string expandClean(const std::string& dir) { return path::Clean(config::ExpandPath(dir)); }
 
@@ -30,12 +29,12 @@ bool strictlyInside(const std::string& outer, const std::string& inner) {
 // Adds the names of the Markdown files under `dir`, recursively; entries that
 // cannot be read are passed over and symbolic links are never followed.
 void walkMarkdownNames(const std::string& dir, std::set<std::string>& names) {
-  auto entries = readDirTypes(dir);
+  auto entries = project::readDirTypes(dir);
   if (!entries.ok()) return;
   for (const fs::FileInfo& e : *entries) {
     if (e.is_dir())
       walkMarkdownNames(path::Join(dir, e.name), names);
-    else if (isMarkdownName(e.name))
+    else if (project::isMarkdownName(e.name))
       names.insert(e.name);
   }
 }
@@ -64,7 +63,7 @@ Result<std::set<std::string>> mdBasenamesInGitTreeWithError(const std::string& r
     size_t end = s.find('\0', start);
     if (end == std::string::npos) end = s.size();
     std::string_view entry(s.data() + start, end - start);
-    if (!entry.empty() && isMarkdownName(entry)) names.insert(path::Base(entry));
+    if (!entry.empty() && project::isMarkdownName(entry)) names.insert(path::Base(entry));
     start = end + 1;
   }
   return names;
@@ -86,7 +85,7 @@ std::set<std::string> mdBasenamesOnDisk(const std::vector<std::string>& working,
     if (!info.ok()) continue;
     if (info->is_dir())
       walkMarkdownNames(expanded, names);
-    else if (isMarkdownName(expanded))
+    else if (project::isMarkdownName(expanded))
       names.insert(path::Base(expanded));
   }
   return names;

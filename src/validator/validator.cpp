@@ -2,10 +2,12 @@
 
 #include "base/fs.h"
 #include "config/config.h"
+#include "project/readcache.h"
 #include "validator/anchor.h"
 #include "validator/baseline.h"
 #include "validator/checks.h"
-#include "validator/regularfile.h"
+#include "validator/rules_adr.h"
+#include "validator/rules_namespaces.h"
 #include "validator/scope_redirect.h"
 
 namespace vorlane::validator {
@@ -185,7 +187,7 @@ Status runTable(const config::ProjectConfig& cfg, TaggedLists& out) {
 }  // namespace
 
 Result<TaggedLists> validateUnfilteredTagged() {
-  ScopedReadCache read_once;
+  project::ScopedReadCache read_once;
   TaggedLists out;
   setOriginMainAnchor(loadOriginMainAnchor());
   const originMainAnchorState state = currentOriginMainAnchor().state;
