@@ -17,7 +17,8 @@
 #include "harness.h"
 #include "integrations/sha256.h"
 #include "rules_findings.h"
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
+#include "hookspec/scripts.h"
 
 namespace vorlane::testing {
 namespace {
@@ -40,7 +41,7 @@ void WriteFile(const std::string& path, const std::string& content, mode_t mode 
 const char kCred[] = "credential_guard_hook_resolvable";
 const char kGit[] = "git_branch_guard_hook_resolvable";
 const std::string kCredCurrent =
-    validator::guardExpectedLine("credential", validator::kShellFormTwoShell);
+    hookspec::guardExpectedLine("credential", hookspec::kShellFormTwoShell);
 const std::string kM1 =
     "vorlane binary not found in PATH — the hook will fail open; install vorlane (make install / "
     "pip install -g vorlane / npm install -g vorlane) or ensure it is on PATH";
@@ -154,7 +155,7 @@ TEST_F(GuardWiring, ClaudeScriptEntries) {
     SCOPED_TRACE(r.command + " mode " + std::to_string(r.mode));
     std::filesystem::remove_all(p.Path("scripts"));
     if (r.mode != 0)
-      WriteFile(p.Path(script), std::string(validator::credentialGuardScriptTemplate()), r.mode);
+      WriteFile(p.Path(script), std::string(hookspec::credentialGuardScriptTemplate()), r.mode);
     p.Write(".claude/settings.json", ClaudeSettings(r.command, r.typed));
     std::vector<std::string> want;
     if (!r.want.empty()) want.push_back(r.want);
@@ -171,7 +172,7 @@ TEST_F(GuardWiring, CursorBareScriptPathIsCheckedWithoutAnchorage) {
   p.Write(".cursor/hooks.json", R"({"hooks":{"beforeShellExecution":[{"command":")" + cmd +
                                     R"(","bash":")" + cmd + R"("},{"type":"command","command":")" +
                                     cmd + R"("}]}})");
-  WriteFile(p.Path(cmd), std::string(validator::gitBranchGuardScriptTemplate()), 0644);
+  WriteFile(p.Path(cmd), std::string(hookspec::gitBranchGuardScriptTemplate()), 0644);
   const std::string r7 = "V " + std::string(kGit) +
                          ": .cursor/hooks.json (Cursor) references vorlane-git-branch-guard.sh "
                          "resolved to \"" +
@@ -259,7 +260,7 @@ TEST_F(GuardWiring, KiroFormsAndTheBrokenExecutable) {
 
 TEST_F(GuardWiring, OlderTwoShellFormsWarn) {
   const std::string d11 =
-      validator::guardD11LegacyLine("git-branch", validator::kShellFormTwoShell);
+      hookspec::guardD11LegacyLine("git-branch", hookspec::kShellFormTwoShell);
   p.Write(".codex/hooks.json",
           nlohmann::json{
               {"hooks", {{"PreToolUse", {{{"hooks", {{{"type", "command"}, {"command", d11}}}}}}}}}}
@@ -273,7 +274,7 @@ TEST_F(GuardWiring, OlderTwoShellFormsWarn) {
 
 TEST_F(GuardWiring, RequiredCredentialEvents) {
   const std::string git_cmd =
-      validator::guardExpectedLine("git-branch", validator::kShellFormTwoShell);
+      hookspec::guardExpectedLine("git-branch", hookspec::kShellFormTwoShell);
   p.Write(".windsurf/hooks.json",
           nlohmann::json{{"hooks", {{"pre_run_command", {{{"command", git_cmd}}}}}}}.dump());
   p.Write(".amazonq/cli-agents/q_cli_default.json", R"({"hooks": {"preToolUse": [
@@ -298,7 +299,7 @@ TEST_F(GuardWiring, RequiredCredentialEvents) {
 
   // The home Windsurf file running the exact home command in both events
   // covers the project.
-  const std::string home_cmd = validator::credentialGuardGlobalExpectedCmdWindsurf();
+  const std::string home_cmd = hookspec::credentialGuardGlobalExpectedCmdWindsurf();
   WriteFile(
       Home(".codeium/windsurf/hooks.json"),
       nlohmann::json{
@@ -330,7 +331,7 @@ TEST_F(GuardWiring, RequiredCredentialEvents) {
 
 TEST_F(GuardWiring, HomeHookFiles) {
   const std::string global =
-      validator::guardExpectedLine("credential --global", validator::kShellFormTwoShell);
+      hookspec::guardExpectedLine("credential --global", hookspec::kShellFormTwoShell);
   WriteFile(Home(".claude/settings.json"), ClaudeSettings(global));
   WriteFile(
       Home(".kiro/hooks/vorlane-git-branch-guard.json"),
@@ -375,9 +376,9 @@ TEST_F(GuardWiring, ProbeReportedOncePerWiringCheck) {
               kCredCurrent +
               R"("},)"
               R"({"type":"command","command":")" +
-              validator::guardExpectedLine("git-branch", 0) + R"("}]}]}})");
+              hookspec::guardExpectedLine("git-branch", 0) + R"("}]}]}})");
   WriteFile(Home(".claude/settings.json"),
-            ClaudeSettings(validator::guardExpectedLine("credential --global", 0)));
+            ClaudeSettings(hookspec::guardExpectedLine("credential --global", 0)));
   WriteFile(Home(".kiro/hooks/vorlane-git-branch-guard.json"),
             R"({"action":{"type":"command","command":"vorlane guard git-branch || exit 2"}})");
   const std::string c = "V " + std::string(kCred) + ": " + kM1;
@@ -386,14 +387,14 @@ TEST_F(GuardWiring, ProbeReportedOncePerWiringCheck) {
 }
 
 TEST_F(GuardWiring, ScriptIntegrity) {
-  const std::string cred(validator::credentialGuardScriptTemplate());
+  const std::string cred(hookspec::credentialGuardScriptTemplate());
   WriteFile(p.Path("scripts/vorlane-credential-guard.sh"), cred, 0600);  // mode does not matter
   std::filesystem::create_directories(p.Path("scripts/vorlane-git-branch-guard.sh"));
-  std::string home_git(validator::gitBranchGuardScriptTemplate());
+  std::string home_git(hookspec::gitBranchGuardScriptTemplate());
   WriteFile(Home(".vorlane/scripts/vorlane-git-branch-guard.sh"),
             text::ReplaceAll(home_git, "\n", "\r\n"), 0755);
   WriteFile(Home(".vorlane/scripts/vorlane-credential-guard.sh"),
-            std::string(validator::globalCredentialGuardScriptTemplate()), 0755);
+            std::string(hookspec::globalCredentialGuardScriptTemplate()), 0755);
   const std::string w = "W git_branch_guard_script_integrity: ";
   EXPECT_EQ(Findings(),
             (std::vector<std::string>{
@@ -554,8 +555,8 @@ TEST(GuardScripts, WrappersDelegateToTheGuard) {
   TempProject p;
   const std::string bin = p.root() + "/bin";
   WriteFile(bin + "/vorlane", "#!/bin/sh\necho \"args: $*\"\n", 0755);
-  WriteFile(p.Path("g.sh"), std::string(validator::gitBranchGuardScriptTemplate()), 0755);
-  WriteFile(p.Path("c.sh"), std::string(validator::credentialGuardScriptTemplate()), 0755);
+  WriteFile(p.Path("g.sh"), std::string(hookspec::gitBranchGuardScriptTemplate()), 0755);
+  WriteFile(p.Path("c.sh"), std::string(hookspec::credentialGuardScriptTemplate()), 0755);
   RunOptions with_vorlane{.env = {{"PATH", bin + ":/usr/bin:/bin"}}};
   RunResult r = p.Exec({p.Path("g.sh"), "git", "push", "--force"}, with_vorlane);
   EXPECT_EQ(r.out, "args: guard git-branch --command git push --force\n");

@@ -16,6 +16,7 @@
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "project/root.h"
+#include "project/layout.h"
 
 namespace vorlane::commands {
 
@@ -82,7 +83,7 @@ Result<ConfigureAnswers> AskAnswers() {
 }
 
 Status RunConfigure(cli::Command& cmd) {
-  if (fs::Exists("vorlane.yaml")) {
+  if (fs::Exists(std::string(project::kConfigFile))) {
     Result<bool> go_on = AskRecreate();
     if (!go_on.ok()) return std::move(go_on).take_error();
     if (!*go_on) {
@@ -97,7 +98,7 @@ Status RunConfigure(cli::Command& cmd) {
   Result<std::string> found = project::Root();
   if (!found.ok()) return pathguard::RefuseUnverifiableRoot("vorlane.yaml", found.error());
   const std::string root = *found;
-  const std::string target = path::Join(root, "vorlane.yaml");
+  const std::string target = path::Join(root, project::kConfigFile);
   if (Status checked = pathguard::RejectAndReport(root, target); !checked.ok()) return checked;
   Status written =
       pathguard::WriteInPlace(root, target, file.text, 0644, pathguard::WriteMode::kTruncate);

@@ -57,7 +57,7 @@ ProjectConfig Load() {
   std::call_once(once, [] {
     ProjectConfig& record = Record();
     record = DefaultConfig();
-    auto bytes = fs::ReadFile("vorlane.yaml");
+    auto bytes = fs::ReadFile(std::string(kConfigFileName));
     if (!bytes.ok()) return;  // missing or unreadable: the defaults stand
     auto parsed = ParseConfig(*bytes);
     if (!parsed.ok()) {

@@ -4,9 +4,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane::config {
+
+/// The project configuration file, read from the working directory.
+inline constexpr std::string_view kConfigFileName = "vorlane.yaml";
 
 /// Project set-up answers that the update re-applies; top-level keys of the
 /// file (hooks, ci, backend, frontend, pkg_manager, agent_conventions).

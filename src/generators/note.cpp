@@ -10,13 +10,14 @@
 #include "generators/yaml_scalar.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
+#include "project/layout.h"
 
 namespace vorlane::generators {
 
 namespace {
 
-constexpr std::string_view kNotesDir = "vault/notes";
-constexpr std::string_view kIndexPath = "vault/notes/index.md";
+constexpr std::string_view kNotesDir = project::kNotesDir;
+constexpr std::string_view kIndexPath = project::kNotesIndex;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "git/git.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
+#include "project/layout.h"
 
 namespace vorlane::generators {
 
@@ -59,13 +60,13 @@ Status appendTransitionLogLine(const std::string& logPath, std::string_view item
 
 Status appendTransitionLogEntry(std::string_view item, std::string_view from, std::string_view to) {
   const config::ProjectConfig cfg = config::Load();
-  return appendTransitionLogLine(cfg.RoadmapDir + "/.vorlane-log", item, from, to);
+  return appendTransitionLogLine(cfg.RoadmapDir + "/" + std::string(project::kTransitionLogFile), item, from, to);
 }
 
 Status appendREQTransitionLogEntry(std::string_view item, std::string_view from,
                                    std::string_view to) {
   const config::ProjectConfig cfg = config::Load();
-  return appendTransitionLogLine(path::Join(cfg.REQDir, ".vorlane-log"), item, from, to);
+  return appendTransitionLogLine(path::Join(cfg.REQDir, project::kTransitionLogFile), item, from, to);
 }
 
 }  // namespace vorlane::generators

@@ -5,6 +5,7 @@
 #include "project/readcache.h"
 #include "validator/git_exec.h"
 #include "validator/severity.h"
+#include "project/layout.h"
 
 namespace vorlane::validator {
 
@@ -78,7 +79,7 @@ std::optional<std::string> anchorWarning(originMainAnchorState state) {
 }
 
 Findings weakeningViolations() {
-  auto content = project::readRegularFile("vorlane.yaml");
+  auto content = project::readRegularFile(std::string(project::kConfigFile));
   if (!content.ok()) return {};
   Findings out;
   for (const auto& [rule, value] : config::ParseRulesFromContent(*content)) {

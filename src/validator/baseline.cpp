@@ -15,12 +15,13 @@
 #include "project/readcache.h"
 #include "validator/validator.h"
 #include "project/root.h"
+#include "project/layout.h"
 
 namespace vorlane::validator {
 
 namespace {
 
-constexpr const char* kBaselineName = ".vorlane-baseline.json";
+constexpr std::string_view kBaselineName = project::kBaselineFile;
 using Clock = std::chrono::system_clock;
 
 nlohmann::ordered_json listOrNull(const std::vector<std::string>& items) {
@@ -129,13 +130,13 @@ Status SaveBaseline(const std::vector<std::string>& violations,
   BaselineFile file{timefmt::UTC(validatorNow()), violations, warnings};
   std::string data = formatBaseline(file);
   auto root = project::Root();
-  if (!root.ok()) return pathguard::RefuseUnverifiableRoot(kBaselineName, root.error());
+  if (!root.ok()) return pathguard::RefuseUnverifiableRoot(std::string(kBaselineName), root.error());
   return pathguard::WriteInPlace(*root, path::Join(*root, kBaselineName), data, 0644,
                                  pathguard::WriteMode::kTruncate);
 }
 
 Result<std::optional<BaselineFile>> LoadBaseline() {
-  auto data = project::readRegularFile(kBaselineName);
+  auto data = project::readRegularFile(std::string(kBaselineName));
   if (!data.ok()) {
     if (data.error().Is(ErrorKind::kNotExist)) return std::optional<BaselineFile>();
     return std::move(data).take_error();

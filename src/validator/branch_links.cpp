@@ -19,12 +19,13 @@
 #include "validator/scope_redirect.h"
 #include "validator/validator.h"
 #include "project/root.h"
+#include "project/layout.h"
 
 namespace vorlane::validator {
 
 namespace {
 
-constexpr const char* kLinksFileName = ".vorlane-branch-links.json";
+constexpr std::string_view kLinksFileName = project::kBranchLinksFile;
 
 /// The links of a decoded file: a JSON object (or null) whose `links` is
 /// missing, null or an object of texts.

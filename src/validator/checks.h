@@ -125,10 +125,6 @@ Result<Findings> validateCredentialGuardScriptIntegrity();
 // *_script_integrity (home part)
 Result<Findings> validateGuardGlobalScriptIntegrity(std::string_view scriptName,
                                                     std::string_view templateText);
-/// The 518-byte home-directory credential-guard script text.
-std::string_view globalCredentialGuardScriptTemplate();
-/// The 571-byte git-branch guard script text.
-std::string_view gitBranchGuardScriptTemplate();
 // credential_guard_mode_downgrade
 Result<Findings> validateCredentialGuardModeDowngrade();
 // git_branch_guard_script_integrity (project part)

@@ -19,7 +19,7 @@ constexpr std::string_view kEmDash = "\xe2\x80\x94";
 
 // The finding for a hook file that exists but cannot be examined.
 std::string UnusableFileFinding(hookFileState state, const std::string& label,
-                                const guardHookFile& f, std::string_view scriptMarker,
+                                const hookspec::guardHookFile& f, std::string_view scriptMarker,
                                 std::string_view update) {
   std::string_view what = "could not be read", cannot = "read", fix = "fix the file";
   if (state == hookFileState::kNotJSON) {
@@ -37,8 +37,8 @@ std::string UnusableFileFinding(hookFileState state, const std::string& label,
 }
 
 // What the findings about an older form say after the command.
-std::string OlderFormExplanation(GuardFormMatch legacy, std::string_view update) {
-  if (legacy == GuardFormMatch::kD2Legacy)
+std::string OlderFormExplanation(hookspec::GuardFormMatch legacy, std::string_view update) {
+  if (legacy == hookspec::GuardFormMatch::kD2Legacy)
     return fmt::format(
         "linha antiga, falha aberta sem o vorlane no PATH; rode `{}` para migrar para a forma "
         "D11 fail-closed",
@@ -52,7 +52,7 @@ std::string OlderFormExplanation(GuardFormMatch legacy, std::string_view update)
 
 }  // namespace
 
-std::string guardHookFileLabel(const guardHookScope& scope, const guardHookFile& f) {
+std::string guardHookFileLabel(const guardHookScope& scope, const hookspec::guardHookFile& f) {
   if (scope.global) return fmt::format("~/{} ({}, global scope)", f.path, f.harness);
   return fmt::format("{} ({})", f.path, f.harness);
 }
@@ -67,7 +67,7 @@ Findings guardHookResolvableIn(const guardHookScope& scope, std::string_view scr
   const std::string_view update = guardHookUpdateCommand(scope);
   Findings out;
   bool found = false, two_shell = false;
-  for (const guardHookFile& f : scope.files) {
+  for (const hookspec::guardHookFile& f : scope.files) {
     nlohmann::json doc;
     hookFileState state = loadHookFile(path::Join(scope.dir, f.path), doc);
     if (state == hookFileState::kAbsent) continue;
@@ -117,7 +117,7 @@ Findings guardHookResolvableIn(const guardHookScope& scope, std::string_view scr
       }
     }
 
-    const std::string expected = guardExpectedLine(subcommandText, f.shellForm);
+    const std::string expected = hookspec::guardExpectedLine(subcommandText, f.shellForm);
     for (const guardCommandMatch& m :
          distinctCommandMatches(collectCommandsWithMarker(doc, subcommandMarker))) {
       if (f.requireTypeCommand && !m.typeIsCommand) {
@@ -127,12 +127,12 @@ Findings guardHookResolvableIn(const guardHookScope& scope, std::string_view scr
             label, text::Quote(m.raw), kEmDash, f.harness, update));
         continue;
       }
-      if (matchGuardHookForm(m.raw, subcommandText, f.shellForm) == GuardFormMatch::kNone)
+      if (hookspec::matchGuardHookForm(m.raw, subcommandText, f.shellForm) == hookspec::GuardFormMatch::kNone)
         out.push_back(fmt::format(
             "{} has {} but the expected form for this CLI is {} {} run `{}` to regenerate", label,
             text::Quote(m.raw), text::Quote(expected), kEmDash, update));
       found = true;
-      if (f.shellForm == kShellFormTwoShell) two_shell = true;
+      if (f.shellForm == hookspec::kShellFormTwoShell) two_shell = true;
     }
   }
   if (found) {
@@ -144,7 +144,7 @@ Findings guardHookResolvableIn(const guardHookScope& scope, std::string_view scr
 
 Findings guardHookShLegacyIn(const guardHookScope& scope, std::string_view scriptMarker) {
   Findings out;
-  for (const guardHookFile& f : scope.files) {
+  for (const hookspec::guardHookFile& f : scope.files) {
     nlohmann::json doc;
     if (loadHookFile(path::Join(scope.dir, f.path), doc) != hookFileState::kDecoded) continue;
     if (collectCommandsWithMarker(doc, scriptMarker).empty()) continue;
@@ -157,16 +157,16 @@ Findings guardHookShLegacyIn(const guardHookScope& scope, std::string_view scrip
 }
 
 Findings guardHookOlderFormIn(const guardHookScope& scope, std::string_view subcommandMarker,
-                              std::string_view subcommandText, GuardFormMatch legacy) {
+                              std::string_view subcommandText, hookspec::GuardFormMatch legacy) {
   const std::string explanation = OlderFormExplanation(legacy, guardHookUpdateCommand(scope));
   Findings out;
-  for (const guardHookFile& f : scope.files) {
+  for (const hookspec::guardHookFile& f : scope.files) {
     nlohmann::json doc;
     if (loadHookFile(path::Join(scope.dir, f.path), doc) != hookFileState::kDecoded) continue;
-    const std::string old_form = legacy == GuardFormMatch::kD2Legacy
-                                     ? guardD2LegacyLine(subcommandText, f.shellForm)
-                                     : guardD11LegacyLine(subcommandText, f.shellForm);
-    const std::string current = guardExpectedLine(subcommandText, f.shellForm);
+    const std::string old_form = legacy == hookspec::GuardFormMatch::kD2Legacy
+                                     ? hookspec::guardD2LegacyLine(subcommandText, f.shellForm)
+                                     : hookspec::guardD11LegacyLine(subcommandText, f.shellForm);
+    const std::string current = hookspec::guardExpectedLine(subcommandText, f.shellForm);
     for (const guardCommandMatch& m : collectCommandsWithMarker(doc, subcommandMarker)) {
       if (m.raw != old_form || m.raw == current) continue;
       out.push_back(fmt::format("{} has {} {} {}", guardHookFileLabel(scope, f),

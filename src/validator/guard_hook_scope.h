@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
 #include "validator/guard_wiring.h"
 #include "validator/routing.h"
 
@@ -15,13 +15,13 @@ namespace vorlane::validator {
 /// One set of hook files: the project's or the home directory's.
 struct guardHookScope {
   std::string dir;                   ///< the project root or the home directory
-  std::vector<guardHookFile> files;  ///< in check order
+  std::vector<hookspec::guardHookFile> files;  ///< in check order
   bool global = false;               ///< the home directory's files
 };
 
 /// How findings name a hook file: "<path> (<harness>)" in the project,
 /// "~/<path> (<harness>, global scope)" in the home directory.
-std::string guardHookFileLabel(const guardHookScope& scope, const guardHookFile& f);
+std::string guardHookFileLabel(const guardHookScope& scope, const hookspec::guardHookFile& f);
 
 /// The command findings tell the user to run: "vorlane update" in the
 /// project, "vorlane update harness" in the home directory.
@@ -44,6 +44,6 @@ Findings guardHookShLegacyIn(const guardHookScope& scope, std::string_view scrip
 /// that is exactly the older form `legacy` (kD2Legacy or kD11Legacy) and not
 /// the current one.
 Findings guardHookOlderFormIn(const guardHookScope& scope, std::string_view subcommandMarker,
-                              std::string_view subcommandText, GuardFormMatch legacy);
+                              std::string_view subcommandText, hookspec::GuardFormMatch legacy);
 
 }  // namespace vorlane::validator

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "validator/checks.h"
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
 #include "validator/guard_test_fixture.h"
 
 namespace vorlane::validator {
@@ -159,7 +159,7 @@ TEST_F(GuardProbeTest, WiringChecksMarkTwoShellEntries) {
   hostOS = "windows";
   lookup = {"", true};  // the Git Bash probe, when it runs, reports M4
   const std::string kiro_cmd = "vorlane guard git-branch || exit 2";
-  const std::string claude_cmd = guardExpectedLine("git-branch", kShellFormTwoShell);
+  const std::string claude_cmd = hookspec::guardExpectedLine("git-branch", hookspec::kShellFormTwoShell);
   auto claude = [](const std::string& cmd, bool typed) {
     return std::string(R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[{)") +
            (typed ? R"("type":"command",)" : "") + R"("command":")" + cmd + R"("}]}]}})";
@@ -197,10 +197,10 @@ TEST_F(GuardProbeTest, WiringChecksMarkTwoShellEntries) {
     bash_searches = 0;
     Result<Findings> got =
         r.home ? validateGuardGlobalHookResolvable("git_branch_guard_hook_resolvable",
-                                                   kGitBranchScriptMarker,
-                                                   kGitBranchSubcommandMarker, "git-branch")
+                                                   hookspec::kGitBranchScriptMarker,
+                                                   hookspec::kGitBranchSubcommandMarker, "git-branch")
                : validateGuardHookResolvable("git_branch_guard_hook_resolvable",
-                                             kGitBranchScriptMarker, kGitBranchSubcommandMarker,
+                                             hookspec::kGitBranchScriptMarker, hookspec::kGitBranchSubcommandMarker,
                                              "git-branch");
     ASSERT_TRUE(got.ok()) << got.error().message;
     EXPECT_EQ(*got, r.want);

@@ -9,7 +9,9 @@
 #include "project/readcache.h"
 #include "validator/checks.h"
 #include "validator/git_exec.h"
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
+#include "hookspec/scripts.h"
+#include "project/layout.h"
 
 namespace vorlane::validator {
 
@@ -51,12 +53,12 @@ std::string TrimQuotes(std::string_view s) {
 
 Result<Findings> validateCredentialGuardScriptIntegrity() {
   return ProjectScriptIntegrity("scripts/vorlane-credential-guard.sh",
-                                credentialGuardScriptTemplate());
+                                hookspec::credentialGuardScriptTemplate());
 }
 
 Result<Findings> validateGitBranchGuardScriptIntegrity() {
   return ProjectScriptIntegrity("scripts/vorlane-git-branch-guard.sh",
-                                gitBranchGuardScriptTemplate());
+                                hookspec::gitBranchGuardScriptTemplate());
 }
 
 Result<Findings> validateGuardGlobalScriptIntegrity(std::string_view scriptName,
@@ -116,7 +118,7 @@ Result<Findings> validateCredentialGuardModeDowngrade() {
   if (!head) return Findings{};
   std::optional<std::string> head_mode = extractCredentialGuardMode(*head);
   if (!head_mode || *head_mode != "block") return Findings{};
-  Result<std::string> current = project::readRegularFile("vorlane.yaml");
+  Result<std::string> current = project::readRegularFile(std::string(project::kConfigFile));
   if (!current.ok()) {
     if (current.error().Is(ErrorKind::kNotExist)) return Findings{std::string(kDowngradeMessage)};
     return Findings{

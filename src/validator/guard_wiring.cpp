@@ -14,7 +14,7 @@
 #include "pathguard/anchored.h"
 #include "project/readcache.h"
 #include "validator/checks.h"
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
 #include "validator/guard_hook_scope.h"
 #include "validator/validator.h"
 #include "project/root.h"
@@ -53,25 +53,10 @@ void Collect(const nlohmann::json& v, std::string_view marker,
 Result<guardHookScope> ProjectScope() {
   Result<std::string> root = project::Root();
   if (!root.ok()) return std::move(root).take_error();
-  return guardHookScope{*root, guardHookFiles()};
+  return guardHookScope{*root, hookspec::guardHookFiles()};
 }
 
 }  // namespace
-
-const std::vector<guardHookFile>& guardHookFiles() {
-  static const std::vector<guardHookFile> files = {
-      {".claude/settings.json", "Claude Code", true, true, kShellFormTwoShell},
-      {".codex/hooks.json", "Codex CLI", true, true, kShellFormTwoShell},
-      {".gemini/settings.json", "Gemini CLI", true, true, kShellFormTwoShell},
-      {".cursor/hooks.json", "Cursor", false, false, kShellFormTwoShell},
-      {".github/hooks/vorlane-attention.json", "GitHub Copilot CLI", true, false,
-       kShellFormTwoShell},
-      {".kiro/hooks/vorlane-attention.json", "Kiro", true, false, kShellFormPosix},
-      {".windsurf/hooks.json", "Windsurf", false, false, kShellFormTwoShell},
-      {".amazonq/cli-agents/q_cli_default.json", "Amazon Q", false, false, kShellFormPosix},
-  };
-  return files;
-}
 
 std::vector<guardCommandMatch> collectCommandsWithMarker(const nlohmann::json& doc,
                                                          std::string_view marker) {
@@ -162,7 +147,7 @@ std::vector<guardCommandMatch> extractCredentialGuardCommandsFromEvent(const nlo
 }
 
 bool credentialGuardGlobalExactMatchInEvent(const nlohmann::json& event) {
-  const std::string expected = credentialGuardGlobalExpectedCmdWindsurf();
+  const std::string expected = hookspec::credentialGuardGlobalExpectedCmdWindsurf();
   auto is_expected_string = [&](const nlohmann::json& v) {
     return v.is_string() && v.get_ref<const std::string&>() == expected;
   };
@@ -228,17 +213,17 @@ struct credentialGuardEvent {
 };
 
 struct credentialGuardRequiredRow {
-  guardHookFile hookFile;
+  hookspec::guardHookFile hookFile;
   std::vector<credentialGuardEvent> events;
   std::function<bool()> skipWhen;  ///< empty: never skipped
 };
 
 const std::vector<credentialGuardRequiredRow>& credentialGuardRequiredEvents() {
   static const std::vector<credentialGuardRequiredRow> rows = {
-      {{".windsurf/hooks.json", "Windsurf", false, false, kShellFormTwoShell},
+      {{".windsurf/hooks.json", "Windsurf", false, false, hookspec::kShellFormTwoShell},
        {{"pre_run_command", ""}, {"pre_write_code", ""}},
        credentialGuardGlobalInstalledWindsurf},
-      {{".amazonq/cli-agents/q_cli_default.json", "Amazon Q", false, false, kShellFormPosix},
+      {{".amazonq/cli-agents/q_cli_default.json", "Amazon Q", false, false, hookspec::kShellFormPosix},
        {{"preToolUse", "execute_bash"}, {"preToolUse", "fs_write"}},
        nullptr},
   };
@@ -258,10 +243,10 @@ Result<Findings> validateCredentialGuardPresenceRequired() {
       continue;
     for (const credentialGuardEvent& e : row.events) {
       size_t count =
-          extractCredentialGuardCommandsFromEvent(doc, e.event, e.matcher, kCredentialScriptMarker)
+          extractCredentialGuardCommandsFromEvent(doc, e.event, e.matcher, hookspec::kCredentialScriptMarker)
               .size() +
           extractCredentialGuardCommandsFromEvent(doc, e.event, e.matcher,
-                                                  kCredentialSubcommandMarker)
+                                                  hookspec::kCredentialSubcommandMarker)
               .size();
       if (count != 0) continue;
       std::string label = e.matcher.empty() ? e.event : e.event + "[" + e.matcher + "]";
@@ -276,8 +261,8 @@ Result<Findings> validateCredentialGuardPresenceRequired() {
 
 Result<Findings> validateCredentialGuardHookResolvable() {
   Result<Findings> wiring =
-      validateGuardHookResolvable("credential_guard_hook_resolvable", kCredentialScriptMarker,
-                                  kCredentialSubcommandMarker, "credential");
+      validateGuardHookResolvable("credential_guard_hook_resolvable", hookspec::kCredentialScriptMarker,
+                                  hookspec::kCredentialSubcommandMarker, "credential");
   if (!wiring.ok()) return wiring;
   Result<Findings> presence = validateCredentialGuardPresenceRequired();
   if (!presence.ok()) return presence;
@@ -288,7 +273,7 @@ Result<Findings> validateCredentialGuardHookResolvable() {
 Result<Findings> validateGuardHookShLegacyWarnings(std::string_view scriptMarker) {
   Result<std::string> cwd = validatorGetwd();
   if (!cwd.ok()) return std::move(cwd).take_error();
-  return guardHookShLegacyIn({*cwd, guardHookFiles()}, scriptMarker);
+  return guardHookShLegacyIn({*cwd, hookspec::guardHookFiles()}, scriptMarker);
 }
 
 Result<Findings> validateGuardHookD2InlineWarnings(std::string_view subcommandMarker,
@@ -296,7 +281,7 @@ Result<Findings> validateGuardHookD2InlineWarnings(std::string_view subcommandMa
   Result<guardHookScope> project = ProjectScope();
   if (!project.ok()) return std::move(project).take_error();
   return guardHookOlderFormIn(*project, subcommandMarker, subcommandText,
-                              GuardFormMatch::kD2Legacy);
+                              hookspec::GuardFormMatch::kD2Legacy);
 }
 
 Result<Findings> validateGuardHookD11LegacyWarnings(std::string_view subcommandMarker,
@@ -304,7 +289,7 @@ Result<Findings> validateGuardHookD11LegacyWarnings(std::string_view subcommandM
   Result<guardHookScope> project = ProjectScope();
   if (!project.ok()) return std::move(project).take_error();
   return guardHookOlderFormIn(*project, subcommandMarker, subcommandText,
-                              GuardFormMatch::kD11Legacy);
+                              hookspec::GuardFormMatch::kD11Legacy);
 }
 
 Findings validateClaudeGuardHookMatcherWarningsInFile(const nlohmann::json& doc,
@@ -330,8 +315,8 @@ Findings validateClaudeGuardHookMatcherWarningsInFile(const nlohmann::json& doc,
         auto command = h.find("command");
         if (command == h.end() || !command->is_string()) continue;
         const std::string& c = command->get_ref<const std::string&>();
-        if (text::Contains(c, kCredentialSubcommandMarker) ||
-            text::Contains(c, kGitBranchSubcommandMarker)) {
+        if (text::Contains(c, hookspec::kCredentialSubcommandMarker) ||
+            text::Contains(c, hookspec::kGitBranchSubcommandMarker)) {
           runs_guard = true;
           break;
         }

@@ -11,26 +11,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "hookspec/harnesses.h"
 #include "validator/routing.h"
 
 namespace vorlane::validator {
-
-/// One harness hook file.
-struct guardHookFile {
-  std::string path;     ///< relative to the project root or home directory, "/" separators
-  std::string harness;  ///< display name
-  bool requireTypeCommand = false;   ///< runs hooks only from objects with "type":"command"
-  bool requireRootAnchored = false;  ///< runs hooks from the agent's current directory
-  int shellForm = 0;                 ///< kShellFormTwoShell or kShellFormPosix
-};
-
-/// The eight project hook files, in check order.
-const std::vector<guardHookFile>& guardHookFiles();
-
-/// The six home-directory hook files, in check order; the Kiro row names the
-/// git-branch guard's own file when `scriptMarker` is the git-branch script
-/// marker.
-std::vector<guardHookFile> guardGlobalHookFiles(std::string_view scriptMarker);
 
 /// A JSON string value holding a marker, and whether the object that holds it
 /// directly also has "type":"command".

@@ -6,7 +6,7 @@
 #include "base/runenv.h"
 #include "pathguard/home.h"
 #include "validator/checks.h"
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
 #include "validator/guard_hook_scope.h"
 #include "validator/guard_wiring.h"
 
@@ -19,24 +19,10 @@ namespace {
 std::optional<guardHookScope> HomeScope(std::string_view scriptMarker) {
   Result<std::string> home = pathguard::Dir();
   if (!home.ok() || home->empty()) return std::nullopt;
-  return guardHookScope{*home, guardGlobalHookFiles(scriptMarker), true};
+  return guardHookScope{*home, hookspec::guardGlobalHookFiles(scriptMarker), true};
 }
 
 }  // namespace
-
-std::vector<guardHookFile> guardGlobalHookFiles(std::string_view scriptMarker) {
-  const char* kiro = scriptMarker == kGitBranchScriptMarker
-                         ? ".kiro/hooks/vorlane-git-branch-guard.json"
-                         : ".kiro/hooks/vorlane-credential-guard.json";
-  return {
-      {".claude/settings.json", "Claude Code", true, false, kShellFormTwoShell},
-      {".codex/hooks.json", "Codex CLI", true, false, kShellFormTwoShell},
-      {".gemini/settings.json", "Gemini CLI", true, false, kShellFormTwoShell},
-      {".cursor/hooks.json", "Cursor", false, false, kShellFormTwoShell},
-      {".copilot/settings.json", "GitHub Copilot CLI", true, false, kShellFormTwoShell},
-      {kiro, "Kiro", true, false, kShellFormPosix},
-  };
-}
 
 Result<Findings> validateGuardGlobalHookResolvable(std::string_view rule,
                                                    std::string_view scriptMarker,
@@ -58,7 +44,7 @@ Result<Findings> validateGuardGlobalHookD2InlineWarnings(std::string_view script
                                                          std::string_view subcommandText) {
   std::optional<guardHookScope> home = HomeScope(scriptMarker);
   if (!home) return Findings{};
-  return guardHookOlderFormIn(*home, subcommandMarker, subcommandText, GuardFormMatch::kD2Legacy);
+  return guardHookOlderFormIn(*home, subcommandMarker, subcommandText, hookspec::GuardFormMatch::kD2Legacy);
 }
 
 Result<Findings> validateGuardGlobalHookD11LegacyWarnings(std::string_view scriptMarker,
@@ -66,7 +52,7 @@ Result<Findings> validateGuardGlobalHookD11LegacyWarnings(std::string_view scrip
                                                           std::string_view subcommandText) {
   std::optional<guardHookScope> home = HomeScope(scriptMarker);
   if (!home) return Findings{};
-  return guardHookOlderFormIn(*home, subcommandMarker, subcommandText, GuardFormMatch::kD11Legacy);
+  return guardHookOlderFormIn(*home, subcommandMarker, subcommandText, hookspec::GuardFormMatch::kD11Legacy);
 }
 
 Result<Findings> validateClaudeGuardHookMatcherGlobalWarnings() {

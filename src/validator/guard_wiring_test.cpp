@@ -8,7 +8,7 @@
 
 #include "base/text.h"
 #include "validator/checks.h"
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
 #include "validator/guard_test_fixture.h"
 
 namespace vorlane::validator {
@@ -26,7 +26,7 @@ TEST(GuardWiringCollect, WalksAnyShapeAndFlagsTypedObjects) {
     "nested": {"type": "command", "inner": {"command": "vorlane guard credential"}},
     "Vorlane Guard Credential": "VORLANE GUARD CREDENTIAL"
   })");
-  std::vector<guardCommandMatch> got = collectCommandsWithMarker(doc, kCredentialSubcommandMarker);
+  std::vector<guardCommandMatch> got = collectCommandsWithMarker(doc, hookspec::kCredentialSubcommandMarker);
   std::multiset<std::pair<std::string, bool>> bag;
   for (const auto& m : got) bag.insert({m.raw, m.typeIsCommand});
   EXPECT_EQ(bag, (std::multiset<std::pair<std::string, bool>>{
@@ -38,9 +38,9 @@ TEST(GuardWiringCollect, WalksAnyShapeAndFlagsTypedObjects) {
                      {"vorlane guard credential", false},  // the type is one level up
                  }));
   EXPECT_TRUE(
-      collectCommandsWithMarker(json("vorlane guard git-branch"), kCredentialSubcommandMarker)
+      collectCommandsWithMarker(json("vorlane guard git-branch"), hookspec::kCredentialSubcommandMarker)
           .empty());
-  EXPECT_EQ(collectCommandsWithMarker(json("vorlane guard git-branch"), kGitBranchSubcommandMarker),
+  EXPECT_EQ(collectCommandsWithMarker(json("vorlane guard git-branch"), hookspec::kGitBranchSubcommandMarker),
             (std::vector<guardCommandMatch>{{"vorlane guard git-branch", false}}));
 }
 
@@ -112,33 +112,33 @@ TEST(GuardWiringEvents, FirstMatchingEntryOnly) {
       {"matcher": "fs_write", "hooks": [{"command": "vorlane guard credential || exit 2"}]}],
     "pre_run_command": [{"command": "bash scripts/vorlane-credential-guard.sh"}]}})");
   EXPECT_EQ(extractCredentialGuardCommandsFromEvent(doc, "preToolUse", "execute_bash",
-                                                    kCredentialSubcommandMarker)
+                                                    hookspec::kCredentialSubcommandMarker)
                 .size(),
             1u);
   EXPECT_TRUE(extractCredentialGuardCommandsFromEvent(doc, "preToolUse", "fs_write",
-                                                      kCredentialSubcommandMarker)
+                                                      hookspec::kCredentialSubcommandMarker)
                   .empty());
   EXPECT_EQ(
-      extractCredentialGuardCommandsFromEvent(doc, "pre_run_command", "", kCredentialScriptMarker)
+      extractCredentialGuardCommandsFromEvent(doc, "pre_run_command", "", hookspec::kCredentialScriptMarker)
           .size(),
       1u);
   EXPECT_TRUE(
-      extractCredentialGuardCommandsFromEvent(doc, "pre_write_code", "", kCredentialScriptMarker)
+      extractCredentialGuardCommandsFromEvent(doc, "pre_write_code", "", hookspec::kCredentialScriptMarker)
           .empty());
   EXPECT_TRUE(extractCredentialGuardCommandsFromEvent(json::array(), "preToolUse", "",
-                                                      kCredentialScriptMarker)
+                                                      hookspec::kCredentialScriptMarker)
                   .empty());
 }
 
 TEST(GuardWiringWindsurfHome, OnlyTheExactCurrentCommandCounts) {
-  const std::string cmd = credentialGuardGlobalExpectedCmdWindsurf();
+  const std::string cmd = hookspec::credentialGuardGlobalExpectedCmdWindsurf();
   EXPECT_TRUE(credentialGuardGlobalExactMatchInEvent(json::array({{{"command", cmd}}})));
   EXPECT_TRUE(credentialGuardGlobalExactMatchInEvent(json::array({"x", cmd})));
   EXPECT_TRUE(credentialGuardGlobalExactMatchInEvent(json(cmd)));
   EXPECT_TRUE(credentialGuardGlobalExactMatchInEvent(json{{"command", cmd}}));
   EXPECT_FALSE(credentialGuardGlobalExactMatchInEvent(json(cmd + " ")));
   EXPECT_FALSE(credentialGuardGlobalExactMatchInEvent(
-      json(guardExpectedLine("credential", kShellFormTwoShell))));
+      json(hookspec::guardExpectedLine("credential", hookspec::kShellFormTwoShell))));
   EXPECT_FALSE(credentialGuardGlobalExactMatchInEvent(json::array({json::array({cmd})})));
   EXPECT_FALSE(credentialGuardGlobalExactMatchInEvent(json(nullptr)));
 }
@@ -174,13 +174,13 @@ TEST_F(GuardTest, ExecuteBitsAreNotExaminedOnWindows) {
   WriteHome(".codex/hooks.json", "{\"type\":\"command\",\"command\":\"" + home() +
                                      "/.vorlane/scripts/vorlane-credential-guard.sh\"}");
   auto project = [] {
-    return validateGuardHookResolvable("credential_guard_hook_resolvable", kCredentialScriptMarker,
-                                       kCredentialSubcommandMarker, "credential")
+    return validateGuardHookResolvable("credential_guard_hook_resolvable", hookspec::kCredentialScriptMarker,
+                                       hookspec::kCredentialSubcommandMarker, "credential")
         .value();
   };
   auto global = [] {
     return validateGuardGlobalHookResolvable("credential_guard_hook_resolvable",
-                                             kCredentialScriptMarker, kCredentialSubcommandMarker,
+                                             hookspec::kCredentialScriptMarker, hookspec::kCredentialSubcommandMarker,
                                              "credential --global")
         .value();
   };
@@ -204,9 +204,9 @@ TEST_F(GuardTest, ProjectAndHomeFindingsNameTheirScope) {
     Check check;
     const char* want;
   };
-  const std::string d2 = guardD2LegacyLine("credential", kShellFormTwoShell);
-  const std::string d11 = guardD11LegacyLine("credential", kShellFormTwoShell);
-  const std::string current = guardExpectedLine("credential", kShellFormTwoShell);
+  const std::string d2 = hookspec::guardD2LegacyLine("credential", hookspec::kShellFormTwoShell);
+  const std::string d11 = hookspec::guardD11LegacyLine("credential", hookspec::kShellFormTwoShell);
+  const std::string current = hookspec::guardExpectedLine("credential", hookspec::kShellFormTwoShell);
   const auto typed = [](const std::string& command) {
     return R"({"hooks":[{"type":"command","command":")" + command + R"("}]})";
   };
@@ -267,7 +267,7 @@ TEST_F(GuardTest, ProjectAndHomeFindingsNameTheirScope) {
        "vorlane update harness", home() + "/.vorlane/scripts/vorlane-credential-guard.sh",
        ".vorlane/scripts/vorlane-credential-guard.sh"},
   };
-  const std::string_view marker = kCredentialScriptMarker, sub = kCredentialSubcommandMarker;
+  const std::string_view marker = hookspec::kCredentialScriptMarker, sub = hookspec::kCredentialSubcommandMarker;
   auto run = [&](Check check, bool home) -> Result<Findings> {
     const std::string_view rule = "credential_guard_hook_resolvable";
     switch (check) {
@@ -319,9 +319,9 @@ TEST_F(GuardTest, ProjectAndHomeFindingsNameTheirScope) {
 TEST_F(GuardTest, NoWorkingDirectoryEndsTheRun) {
   validatorGetwd = []() -> Result<std::string> { return MakeError("getwd: gone"); };
   EXPECT_FALSE(validateCredentialGuardHookResolvable().ok());
-  EXPECT_FALSE(validateGuardHookShLegacyWarnings(kCredentialScriptMarker).ok());
+  EXPECT_FALSE(validateGuardHookShLegacyWarnings(hookspec::kCredentialScriptMarker).ok());
   EXPECT_FALSE(validateClaudeGuardHookMatcherWarnings().ok());
-  EXPECT_FALSE(validateGuardHookD2InlineWarnings(kCredentialSubcommandMarker, "credential").ok());
+  EXPECT_FALSE(validateGuardHookD2InlineWarnings(hookspec::kCredentialSubcommandMarker, "credential").ok());
   EXPECT_FALSE(validateThirdPartyArtifactHasProvenance().ok());
 }
 

@@ -20,6 +20,7 @@
 #include "project/reqs.h"
 #include "validator/checks.h"
 #include "validator/inspect.h"
+#include "project/layout.h"
 
 namespace vorlane::validator {
 
@@ -159,8 +160,8 @@ Result<Findings> validateFilenameUniqueness() {
 }
 
 Result<Findings> validateNoteOrphan() {
-  constexpr std::string_view kDir = "vault/notes";
-  constexpr std::string_view kIndex = "vault/notes/index.md";
+  constexpr std::string_view kDir = project::kNotesDir;
+  constexpr std::string_view kIndex = project::kNotesIndex;
   Findings findings;
   auto dir = fs::Stat(std::string(kDir));
   if (!dir.ok() && dir.error().Is(ErrorKind::kNotExist)) return findings;

@@ -19,6 +19,7 @@
 #include "validator/inspect.h"
 #include "validator/rules_files.h"
 #include "validator/validator.h"
+#include "project/layout.h"
 
 namespace vorlane::validator {
 
@@ -95,7 +96,7 @@ struct TransitionLog {
 
 TransitionLog readTransitionLog(const config::ProjectConfig& cfg) {
   TransitionLog log;
-  const std::string path = cfg.RoadmapDir + "/.vorlane-log";
+  const std::string path = cfg.RoadmapDir + "/" + std::string(project::kTransitionLogFile);
   auto content = project::readRegularFileShared(path);
   if (!content.ok()) {
     if (!content.error().Is(ErrorKind::kNotExist))

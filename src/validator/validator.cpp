@@ -2,6 +2,8 @@
 
 #include "base/fs.h"
 #include "config/config.h"
+#include "hookspec/forms.h"
+#include "hookspec/scripts.h"
 #include "project/readcache.h"
 #include "validator/anchor.h"
 #include "validator/baseline.h"
@@ -24,10 +26,10 @@ namespace {
 constexpr const char* kAnchorTag = "origin_main_anchor";
 constexpr const char* kCredHook = "credential_guard_hook_resolvable";
 constexpr const char* kGitHook = "git_branch_guard_hook_resolvable";
-constexpr const char* kCredScript = "vorlane-credential-guard.sh";
-constexpr const char* kGitScript = "vorlane-git-branch-guard.sh";
-constexpr const char* kCredMarker = "vorlane guard credential";
-constexpr const char* kGitMarker = "vorlane guard git-branch";
+constexpr std::string_view kCredScript = hookspec::kCredentialScriptMarker;
+constexpr std::string_view kGitScript = hookspec::kGitBranchScriptMarker;
+constexpr std::string_view kCredMarker = hookspec::kCredentialSubcommandMarker;
+constexpr std::string_view kGitMarker = hookspec::kGitBranchSubcommandMarker;
 
 // Appends each finding with one fixed tag, bypassing routing.
 void appendAll(std::vector<TaggedMsg>& to, const std::string& tag, const Findings& findings) {
@@ -143,7 +145,7 @@ Status runTable(const config::ProjectConfig& cfg, TaggedLists& out) {
 
   VORLANE_TRY_CHECK(credIntegrity, validateCredentialGuardScriptIntegrity());
   VORLANE_TRY_CHECK(credIntegrityHome, validateGuardGlobalScriptIntegrity(
-                                           kCredScript, globalCredentialGuardScriptTemplate()));
+                                           kCredScript, hookspec::globalCredentialGuardScriptTemplate()));
   applyRuleTagged("credential_guard_script_integrity", concat(*credIntegrity, *credIntegrityHome),
                   v, w);
 
@@ -162,7 +164,7 @@ Status runTable(const config::ProjectConfig& cfg, TaggedLists& out) {
 
   VORLANE_TRY_CHECK(gitIntegrity, validateGitBranchGuardScriptIntegrity());
   VORLANE_TRY_CHECK(gitIntegrityHome,
-                    validateGuardGlobalScriptIntegrity(kGitScript, gitBranchGuardScriptTemplate()));
+                    validateGuardGlobalScriptIntegrity(kGitScript, hookspec::gitBranchGuardScriptTemplate()));
   applyRuleTagged("git_branch_guard_script_integrity", concat(*gitIntegrity, *gitIntegrityHome),
                   v, w);
 

@@ -1,11 +1,11 @@
 #pragma once
-// The exact command strings a guard hook entry may hold, and the exact bytes
-// of the three guard wrapper scripts. The hook and script writers write these
-// and the validator accepts only these.
+// The exact command strings a guard hook entry may hold, and the markers by
+// which the checks find them. The hook writers write these and the validator
+// accepts only these.
 #include <string>
 #include <string_view>
 
-namespace vorlane::validator {
+namespace vorlane::hookspec {
 
 /// How a harness runs a hook command: through a POSIX shell or PowerShell
 /// (the command must mean the same in both), or through a POSIX shell only.
@@ -51,16 +51,4 @@ GuardFormMatch matchGuardHookForm(std::string_view command, std::string_view sub
 /// guardExpectedLine("credential --global", 0), 169 bytes.
 std::string credentialGuardGlobalExpectedCmdWindsurf();
 
-/// The project credential-guard script (603 bytes), installed as
-/// scripts/vorlane-credential-guard.sh.
-std::string_view credentialGuardScriptTemplate();
-
-/// The git-branch guard script (571 bytes), installed as
-/// scripts/vorlane-git-branch-guard.sh and ~/.vorlane/scripts/vorlane-git-branch-guard.sh.
-std::string_view gitBranchGuardScriptTemplate();
-
-/// The home-directory credential-guard script (518 bytes), installed as
-/// ~/.vorlane/scripts/vorlane-credential-guard.sh.
-std::string_view globalCredentialGuardScriptTemplate();
-
-}  // namespace vorlane::validator
+}  // namespace vorlane::hookspec

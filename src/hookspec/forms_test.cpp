@@ -1,4 +1,6 @@
-#include "validator/guard_forms.h"
+#include "hookspec/forms.h"
+#include "hookspec/scripts.h"
+#include "hookspec/scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +8,7 @@
 
 #include "base/text.h"
 
-namespace vorlane::validator {
+namespace vorlane::hookspec {
 namespace {
 
 TEST(GuardHookCommandForms, LengthsOfEveryForm) {
@@ -97,4 +99,4 @@ TEST(GuardScriptTemplates, ExactBytes) {
 }
 
 }  // namespace
-}  // namespace vorlane::validator
+}  // namespace vorlane::hookspec
