@@ -21,6 +21,7 @@ enum class ErrorKind {
   kUnknownCommand, ///< the first word names no command
   kTimeout,        ///< a child process ran out of time
   kNotFound,       ///< a lookup (executable, document) found nothing
+  kMalformedConfig,  ///< vorlane.yaml is not a valid single YAML document
 };
 
 /// An error: the full text as it is shown, a kind, and the cause it wraps.
@@ -33,6 +34,10 @@ struct Error {
   /// The raw value the error is about, where a caller needs it unformatted
   /// (the word of an unknown-command error).
   std::string subject;
+  /// When not 0, the exit status the process ends with; the shell then
+  /// prints the message bare (nothing when it is empty), since the command
+  /// has already said what it had to say.
+  int exit_status = 0;
 
   const std::string& what() const { return message; }
   /// True when this error or any error it wraps has `k`.
@@ -45,13 +50,19 @@ struct Error {
 
 /// An error with a message and a kind.
 inline Error MakeError(std::string message, ErrorKind kind = ErrorKind::kGeneric) {
-  return Error{std::move(message), kind, nullptr, {}};
+  return Error{std::move(message), kind, nullptr, {}, 0};
+}
+
+/// An error that ends the process with `status`, printing `message` (if
+/// any) bare on standard error.
+inline Error ExitError(int status, std::string message = "") {
+  return Error{std::move(message), ErrorKind::kGeneric, nullptr, {}, status};
 }
 
 /// An error whose text is `message` (which already holds the cause's text
 /// where the format asks for it) and which wraps `cause`.
 inline Error WrapError(std::string message, Error cause) {
-  Error e{std::move(message), ErrorKind::kGeneric, nullptr, {}};
+  Error e{std::move(message), ErrorKind::kGeneric, nullptr, {}, 0};
   e.cause = std::make_shared<const Error>(std::move(cause));
   return e;
 }
@@ -101,3 +112,11 @@ class [[nodiscard]] Status {
 };
 
 }  // namespace vorlane
+
+/// Evaluates `expr` (a Result); on failure returns its error from the
+/// enclosing function (which returns a Status or a Result), otherwise
+/// declares `var` as a reference to the value.
+#define VORLANE_TRY(var, expr)                                           \
+  auto var##_result = (expr);                                            \
+  if (!var##_result.ok()) return std::move(var##_result).take_error(); \
+  auto& var = *var##_result

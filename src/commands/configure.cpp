@@ -11,7 +11,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "commands/commands.h"
-#include "config/yaml_scalar.h"
+#include "config/writer.h"
 #include "forms/run.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
@@ -27,20 +27,6 @@ constexpr const char* kShort = "Wizard interativo para criar/recriar vorlane.yam
 constexpr const char* kLong =
     "Wizard interativo que guia a configuração do vorlane.yaml.\n"
     "Gera arquivo esparso: apenas campos que diferem dos defaults são gravados.";
-constexpr const char* kHeader = "# vorlane.yaml — gerado por vorlane configure\n";
-
-// The WIP limit typed: a decimal integer with an optional sign; anything
-// else, a number too large to hold, or one below 1 gives 1.
-int64_t ParseWipLimit(const std::string& typed) {
-  std::string s = text::TrimSpace(typed);
-  size_t digits = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
-  if (digits >= s.size() || s.find_first_not_of("0123456789", digits) != std::string::npos)
-    return 1;
-  errno = 0;
-  long long v = std::strtoll(s.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < 1) return 1;
-  return v;
-}
 
 forms::Field Question(const char* key, const char* title, const char* initial) {
   forms::Field f = forms::Input(key, title, initial);
@@ -60,8 +46,7 @@ Result<bool> AskRecreate() {
   return form.Value("action") != "cancel";
 }
 
-Result<ConfigureAnswers> AskAnswers() {
-  const ConfigureAnswers defaults;
+Result<config::ConfigureAnswers> AskAnswers() {
   forms::Form form;
   form.groups.push_back(
       {{Question("adr_dirs", "Diretórios de ADR (separados por vírgula)", "docs/adr"),
@@ -73,7 +58,7 @@ Result<ConfigureAnswers> AskAnswers() {
       {{Question("req_marker", "Marcador de REQ inline (ex: REQ: ou req_id:)", "REQ:")}, nullptr});
   Status s = forms::showForm(form);
   if (!s.ok()) return Wrap("erro no wizard", std::move(s).take_error());
-  ConfigureAnswers a;
+  config::ConfigureAnswers a;
   a.adrDirs = form.Value("adr_dirs");
   a.reqDir = form.Value("req_dir");
   a.roadmapDir = form.Value("roadmap_dir");
@@ -91,9 +76,9 @@ Status RunConfigure(cli::Command& cmd) {
       return Status::Ok();
     }
   }
-  Result<ConfigureAnswers> answers = AskAnswers();
+  Result<config::ConfigureAnswers> answers = AskAnswers();
   if (!answers.ok()) return std::move(answers).take_error();
-  ConfigureFile file = buildConfigureFile(*answers);
+  config::ConfigureFile file = config::buildConfigureFile(*answers);
 
   Result<std::string> found = project::Root();
   if (!found.ok()) return pathguard::RefuseUnverifiableRoot("vorlane.yaml", found.error());
@@ -108,62 +93,6 @@ Status RunConfigure(cli::Command& cmd) {
 }
 
 }  // namespace
-
-std::vector<std::string> parseCommaSeparated(std::string_view typed) {
-  std::vector<std::string> out;
-  for (const std::string& piece : text::Split(typed, ",")) {
-    std::string t = text::TrimSpace(piece);
-    if (!t.empty()) out.push_back(std::move(t));
-  }
-  if (out.empty()) out.push_back("docs/adr");
-  return out;
-}
-
-bool stringSliceEqual(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  return a == b;
-}
-
-ConfigureFile buildConfigureFile(const ConfigureAnswers& answers) {
-  std::vector<std::string> lines;
-  int customised = 0;
-
-  std::vector<std::string> adr_dirs = parseCommaSeparated(answers.adrDirs);
-  if (!stringSliceEqual(adr_dirs, {"docs/adr"})) {
-    ++customised;
-    lines.push_back("adr_dirs:");
-    for (const std::string& d : adr_dirs) lines.push_back("  - " + config::YAMLScalar(d));
-  }
-  std::string req_dir = text::TrimSpace(answers.reqDir);
-  if (req_dir != "docs/req") {
-    ++customised;
-    lines.push_back("req_dir: " + config::YAMLScalar(req_dir));  // empty stays "req_dir: "
-  }
-  std::string roadmap_dir = text::TrimSpace(answers.roadmapDir);
-  if (roadmap_dir != "docs/roadmaps") {
-    ++customised;
-    lines.push_back("roadmap_dir: " + config::YAMLScalar(roadmap_dir));
-  }
-  int64_t wip = ParseWipLimit(answers.wipLimit);
-  if (wip != 1) {
-    ++customised;
-    lines.push_back(fmt::format("wip_limit: {}", wip));
-  }
-  std::string marker = text::TrimSpace(answers.reqMarker);
-  if (marker != "REQ:") {
-    ++customised;
-    lines.push_back("link_fields:");
-    lines.push_back("  req:");
-    // Escaped, so that a marker holding a quote or a backslash cannot leave
-    // a file that no later command can load.
-    lines.push_back("    - " + config::YAMLDoubleQuoted(marker));
-  }
-
-  ConfigureFile file;
-  file.text = kHeader;
-  if (!lines.empty()) file.text += text::Join(lines, "\n") + "\n";
-  file.customised = customised;
-  return file;
-}
 
 std::unique_ptr<cli::Command> newConfigureCmd() {
   auto c = cli::NewCommand("configure", kShort);

@@ -26,7 +26,7 @@ using Strings = std::vector<std::string>;
 TEST(BuildConfigureFile, WritesOnlyWhatDiffersAndReadsBack) {
   struct Case {
     const char* name;
-    ConfigureAnswers answers;
+    config::ConfigureAnswers answers;
     std::string lines;  // after the header
     int customised;
   } cases[] = {
@@ -59,14 +59,14 @@ TEST(BuildConfigureFile, WritesOnlyWhatDiffersAndReadsBack) {
        5},
   };
   for (const Case& c : cases) {
-    ConfigureFile f = buildConfigureFile(c.answers);
+    config::ConfigureFile f = config::buildConfigureFile(c.answers);
     EXPECT_EQ(f.text, kHeader + c.lines) << c.name;
     EXPECT_EQ(f.customised, c.customised) << c.name;
     // Whatever was typed, every later command can load the file and sees the
     // answers as typed.
     auto cfg = config::ParseConfig(f.text);
     ASSERT_TRUE(cfg.ok()) << c.name;
-    EXPECT_EQ(cfg->ADRDirs, parseCommaSeparated(c.answers.adrDirs)) << c.name;
+    EXPECT_EQ(cfg->ADRDirs, config::parseCommaSeparated(c.answers.adrDirs)) << c.name;
     EXPECT_EQ(cfg->REQDir, text::TrimSpace(c.answers.reqDir)) << c.name;
     EXPECT_EQ(cfg->RoadmapDir, text::TrimSpace(c.answers.roadmapDir)) << c.name;
     EXPECT_EQ(cfg->LinkFieldsReq, Strings{text::TrimSpace(c.answers.reqMarker)}) << c.name;
@@ -74,11 +74,11 @@ TEST(BuildConfigureFile, WritesOnlyWhatDiffersAndReadsBack) {
 }
 
 TEST(BuildConfigureFile, Helpers) {
-  EXPECT_EQ(parseCommaSeparated("a,,b , c"), (Strings{"a", "b", "c"}));
-  EXPECT_EQ(parseCommaSeparated(""), Strings{"docs/adr"});
-  EXPECT_TRUE(stringSliceEqual({"a"}, {"a"}));
-  EXPECT_FALSE(stringSliceEqual({"a"}, {"a", "b"}));
-  EXPECT_FALSE(stringSliceEqual({"a", "b"}, {"b", "a"}));
+  EXPECT_EQ(config::parseCommaSeparated("a,,b , c"), (Strings{"a", "b", "c"}));
+  EXPECT_EQ(config::parseCommaSeparated(""), Strings{"docs/adr"});
+  EXPECT_TRUE(config::stringSliceEqual({"a"}, {"a"}));
+  EXPECT_FALSE(config::stringSliceEqual({"a"}, {"a", "b"}));
+  EXPECT_FALSE(config::stringSliceEqual({"a", "b"}, {"b", "a"}));
 }
 
 // Runs `vorlane configure` in a fresh directory with the user replaced by a

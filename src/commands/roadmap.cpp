@@ -12,7 +12,8 @@ namespace {
 std::unique_ptr<cli::Command> newRoadmapListCmd() {
   auto c = cli::NewCommand("list", "List all roadmaps grouped by state");
   c->run = [](cli::Command& cmd, const cli::Args&) -> Status {
-    generators::ListRoadmaps(config::Load(), cmd.Out());
+    VORLANE_TRY(cfg, config::Load());
+    generators::ListRoadmaps(cfg, cmd.Out());
     return Status::Ok();
   };
   return c;
@@ -30,10 +31,7 @@ std::unique_ptr<cli::Command> newRoadmapShowCmd() {
     // A roadmap whose fences are broken cannot be shown faithfully: that is
     // reported apart from lookup failures, with its own exit status.
     if (const Error* usage = generators::AsUsageError(st.error())) {
-      cmd.Out().flush();
-      cmd.Err() << "vorlane roadmap: " << usage->message << "\n";
-      cmd.Err().flush();
-      config::exitProcess(2);
+      return ExitError(2, "vorlane roadmap: " + usage->message);
     }
     return st;
   };

@@ -42,7 +42,7 @@ Status runRoadmapNew(cli::Command& cmd, const cli::Args& args) {
                                              cmd.Err());
   }
 
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return Wrap("roadmap new: resolve REQ files", std::move(files).take_error());
   std::string chosen;

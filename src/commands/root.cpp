@@ -134,6 +134,17 @@ bool formatUnknownCommandError(cli::Command& root, const Error& error, std::stri
   return true;
 }
 
+namespace {
+
+/// The first error of `e`'s chain that has `kind`.
+const Error* findKind(const Error& e, ErrorKind kind) {
+  for (const Error* c = &e; c != nullptr; c = c->cause.get())
+    if (c->kind == kind) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 int ExecuteArgs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto root = newRootCmd();
   root->out_stream = &out;
@@ -145,8 +156,18 @@ int ExecuteArgs(const std::vector<std::string>& args, std::ostream& out, std::os
   if (outcome.status.ok()) return 0;
   const Error& e = outcome.status.error();
   cli::Command* cmd = outcome.command != nullptr ? outcome.command : root.get();
+  out.flush();
   std::string report;
-  if (formatUnknownCommandError(*root, e, &report)) {
+  if (const Error* cause = findKind(e, ErrorKind::kMalformedConfig)) {
+    // A malformed configuration ends whatever command needed it, with the
+    // one message the file's author must see.
+    err << cause->message << "\n";
+  } else if (e.exit_status != 0) {
+    // The command has already said what it had to say.
+    if (!e.message.empty()) err << e.message << "\n";
+    err.flush();
+    return e.exit_status;
+  } else if (formatUnknownCommandError(*root, e, &report)) {
     err << report << "\n";
   } else {
     if (cmd->silence_errors)

@@ -8,12 +8,23 @@
 namespace vorlane::commands {
 namespace {
 
+using validator::BlockedREQMap;
+using validator::statusBlockedREQs;
+
 class StatusReportTest : public project::ProjectDirTest {
  protected:
-  void TearDown() override {
+  void SetUp() override {
+    ProjectDirTest::SetUp();
+    saved_ = statusBlockedREQs;
     statusBlockedREQs = nullptr;
+  }
+  void TearDown() override {
+    statusBlockedREQs = saved_;
     ProjectDirTest::TearDown();
   }
+
+ private:
+  decltype(validator::statusBlockedREQs) saved_;
 };
 
 TEST_F(StatusReportTest, BlockedREQsSectionListsEachADRWithItsStatus) {
@@ -26,7 +37,7 @@ TEST_F(StatusReportTest, BlockedREQsSectionListsEachADRWithItsStatus) {
   std::string report = statusReport(cfg);
   EXPECT_EQ(report.find("⏳"), std::string::npos);
 
-  statusBlockedREQs = [] {
+  statusBlockedREQs = [](const config::ProjectConfig&) {
     return Result<BlockedREQMap>(BlockedREQMap{
         {"docs/req/REQ-b.md", {"ADR-2.md"}},
         {"docs/req/REQ-a.md", {"ADR-1.md", "ADR-2.md"}},
@@ -45,9 +56,9 @@ TEST_F(StatusReportTest, BlockedREQsSectionListsEachADRWithItsStatus) {
       << report;
 
   // An empty map or a failed reading adds nothing.
-  statusBlockedREQs = [] { return Result<BlockedREQMap>(BlockedREQMap{}); };
+  statusBlockedREQs = [](const config::ProjectConfig&) { return Result<BlockedREQMap>(BlockedREQMap{}); };
   EXPECT_EQ(statusReport(cfg).find("⏳"), std::string::npos);
-  statusBlockedREQs = [] { return Result<BlockedREQMap>(MakeError("req_dir refused")); };
+  statusBlockedREQs = [](const config::ProjectConfig&) { return Result<BlockedREQMap>(MakeError("req_dir refused")); };
   EXPECT_EQ(statusReport(cfg).find("⏳"), std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "config/config.h"
 #include "i18n/i18n.h"
 #include "validator/baseline.h"
 #include "validator/result.h"
@@ -18,9 +19,10 @@ Error violationsError(size_t count) {
 Status runValidateText(cli::Command& cmd) {
   auto run = validator::Validate();
   if (!run.ok()) return std::move(run).take_error();
+  VORLANE_TRY(cfg, config::Load());
   std::ostream& out = cmd.Out();
-  if (validator::IsLenient()) {
-    std::string date = validator::LenientUntilDate();
+  if (validator::IsLenient(cfg)) {
+    std::string date = validator::LenientUntilDate(cfg);
     if (!date.empty())
       out << "[LENIENT MODE] " << i18n::T("validate.lenient_mode", {"date", date}) << "\n";
   }
@@ -42,8 +44,9 @@ Status runValidateJSON(cli::Command& cmd) {
   cmd.silence_usage = true;
   auto run = validator::ValidateTagged();
   if (!run.ok()) return std::move(run).take_error();
+  VORLANE_TRY(cfg, config::Load());
   validator::ValidateResult result =
-      validator::BuildResultTagged(run->violations, run->warnings, validator::IsLenient());
+      validator::BuildResultTagged(run->violations, run->warnings, validator::IsLenient(cfg));
   cmd.Out() << validator::formatResultJSON(result) << "\n";
   if (run->violations.empty()) return Status::Ok();
   return violationsError(run->violations.size());

@@ -49,15 +49,20 @@ GlobalAgentModels LoadGlobalAgentModels(const std::string& home_dir,
   return GlobalAgentModels{{}, cwdAgentModelsSource(project_dir)};
 }
 
-ResolvedAgentModels ResolveAgentModels(const std::string& scope, const std::string& home_dir,
-                                       const std::string& project_dir) {
-  if (scope != "global") return ResolvedAgentModels{Load().AgentModels, {}};
+Result<ResolvedAgentModels> ResolveAgentModels(const std::string& scope,
+                                               const std::string& home_dir,
+                                               const std::string& project_dir) {
+  if (scope != "global") {
+    Result<ProjectConfig> cfg = Load();
+    if (!cfg.ok()) return std::move(cfg).take_error();
+    return ResolvedAgentModels{cfg->AgentModels, {}};
+  }
   GlobalAgentModels g = LoadGlobalAgentModels(home_dir, project_dir);
   switch (g.source) {
-    case kAgentModelsNone: return {std::move(g.models), kNoticeNone};
-    case kAgentModelsProject: return {std::move(g.models), kNoticeProject};
-    case kAgentModelsMalformed: return {std::move(g.models), kNoticeMalformed};
-    default: return {std::move(g.models), {}};
+    case kAgentModelsNone: return ResolvedAgentModels{std::move(g.models), kNoticeNone};
+    case kAgentModelsProject: return ResolvedAgentModels{std::move(g.models), kNoticeProject};
+    case kAgentModelsMalformed: return ResolvedAgentModels{std::move(g.models), kNoticeMalformed};
+    default: return ResolvedAgentModels{std::move(g.models), {}};
   }
 }
 

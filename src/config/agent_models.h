@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "base/error.h"
+
 namespace vorlane::config {
 
 /// Where `LoadGlobalAgentModels` found agent models.
@@ -41,8 +43,9 @@ struct ResolvedAgentModels {
 
 /// Scope "global": `LoadGlobalAgentModels` and the notice of its source
 /// (none for 1). Any other scope: `AgentModels` of the process-wide
-/// configuration (`Load`) and no notice.
-ResolvedAgentModels ResolveAgentModels(const std::string& scope, const std::string& home_dir,
-                                       const std::string& project_dir);
+/// configuration (`Load`) and no notice; the only failure is Load's.
+Result<ResolvedAgentModels> ResolveAgentModels(const std::string& scope,
+                                               const std::string& home_dir,
+                                               const std::string& project_dir);
 
 }  // namespace vorlane::config

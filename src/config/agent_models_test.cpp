@@ -63,7 +63,7 @@ TEST(LoadGlobalAgentModels, SourcesAndNotices) {
     GlobalAgentModels g = LoadGlobalAgentModels(d.home(), d.project());
     EXPECT_EQ(g.models, c.models) << c.name;
     EXPECT_EQ(g.source, c.source) << c.name;
-    ResolvedAgentModels r = ResolveAgentModels("global", d.home(), d.project());
+    ResolvedAgentModels r = ResolveAgentModels("global", d.home(), d.project()).value();
     EXPECT_EQ(r.models, c.models) << c.name;
     EXPECT_EQ(r.notice, c.notice) << c.name;
   }
@@ -77,7 +77,7 @@ TEST(LoadGlobalAgentModels, EmptyDirectoriesReadNothing) {
   // No home: no global file is looked for (not one under the working directory).
   EXPECT_EQ(LoadGlobalAgentModels("", d.project()).source, 2);
   // Another scope takes the process-wide configuration and prints no notice.
-  EXPECT_EQ(ResolveAgentModels("project", d.home(), d.project()).notice, "");
+  EXPECT_EQ(ResolveAgentModels("project", d.home(), d.project()).value().notice, "");
 }
 
 }  // namespace

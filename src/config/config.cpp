@@ -1,28 +1,12 @@
 #include "config/config.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "base/fs.h"
 #include "config/parse.h"
 
 namespace vorlane::config {
-
-std::function<void(int)> exitProcess = [](int status) { std::exit(status); };
-
-namespace {
-
-constexpr const char* kMalformedMessage =
-    "vorlane: erro ao carregar \"vorlane.yaml\": YAML malformado. Corrija a sintaxe do arquivo antes de "
-    "continuar.\n";
-
-ProjectConfig& Record() {
-  static ProjectConfig record;
-  return record;
-}
-
-}  // namespace
 
 ProjectConfig DefaultConfig() {
   ProjectConfig cfg;
@@ -52,23 +36,19 @@ ProjectConfig DefaultConfig() {
   return cfg;
 }
 
-ProjectConfig Load() {
+Result<ProjectConfig> ReadProjectConfig(const std::string& path) {
+  auto bytes = fs::ReadFile(path);
+  if (!bytes.ok()) return DefaultConfig();  // missing or unreadable: the defaults stand
+  auto parsed = ParseConfig(*bytes);
+  if (!parsed.ok()) return MakeError(std::string(kMalformedMessage), ErrorKind::kMalformedConfig);
+  return std::move(*parsed);
+}
+
+Result<ProjectConfig> Load() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    ProjectConfig& record = Record();
-    record = DefaultConfig();
-    auto bytes = fs::ReadFile(std::string(kConfigFileName));
-    if (!bytes.ok()) return;  // missing or unreadable: the defaults stand
-    auto parsed = ParseConfig(*bytes);
-    if (!parsed.ok()) {
-      std::fputs(kMalformedMessage, stderr);
-      std::fflush(stderr);
-      exitProcess(1);
-      return;
-    }
-    record = std::move(*parsed);
-  });
-  return Record();
+  static std::optional<Result<ProjectConfig>> loaded;
+  std::call_once(once, [] { loaded = ReadProjectConfig(std::string(kConfigFileName)); });
+  return *loaded;
 }
 
 }  // namespace vorlane::config

@@ -1,8 +1,9 @@
 #pragma once
 // The project's settings: built-in defaults overlaid with vorlane.yaml.
 #include <cstdint>
-#include <functional>
 #include <map>
+
+#include "base/error.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,17 +74,23 @@ struct ProjectConfig {
 /// The built-in defaults, with the ten default rule severities.
 ProjectConfig DefaultConfig();
 
-/// The process-wide configuration. The first call builds the defaults and
-/// applies vorlane.yaml of the current directory (a missing or unreadable
-/// file leaves the defaults); concurrent first calls wait for it. When the
-/// file is not valid YAML, holds a second document, or expands beyond the
-/// reader's budget, it prints the malformed-file message on standard error
-/// and calls `exitProcess(1)`; if that returns, the defaults stand. Every
-/// later call returns a copy of the same record.
-ProjectConfig Load();
+/// What the shell prints when vorlane.yaml is malformed.
+inline constexpr std::string_view kMalformedMessage =
+    "vorlane: erro ao carregar \"vorlane.yaml\": YAML malformado. Corrija a sintaxe do arquivo "
+    "antes de continuar.";
 
-/// Ends the process with the given status (std::exit by default); tests
-/// replace it.
-extern std::function<void(int)> exitProcess;
+/// The built-in defaults overlaid with the configuration file at `path`,
+/// read afresh: a missing or unreadable file leaves the defaults. Fails
+/// with kMalformedConfig (message kMalformedMessage) when the file is not
+/// valid YAML, holds a second document, or expands beyond the reader's
+/// budget. For callers that must see the file as it is now (the dashboard,
+/// a command that has just written it).
+Result<ProjectConfig> ReadProjectConfig(const std::string& path);
+
+/// The process-wide configuration: ReadProjectConfig of vorlane.yaml in the
+/// working directory, read by the first call only (concurrent first calls
+/// wait for it); every later call returns the same result, the error
+/// included. Commands return its error; the shell prints the message.
+Result<ProjectConfig> Load();
 
 }  // namespace vorlane::config

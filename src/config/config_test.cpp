@@ -15,10 +15,6 @@
 namespace vorlane::config {
 namespace {
 
-const char kMalformed[] =
-    "vorlane: erro ao carregar \"vorlane\\.yaml\": YAML malformado\\. Corrija a sintaxe do arquivo antes de "
-    "continuar\\.";
-
 // The child process inherits this variable, so its directories land inside
 // the one the parent created and removes.
 const char kScratchVar[] = "VORLANE_LOAD_TEST_SCRATCH";
@@ -54,73 +50,39 @@ class ConfigLoadTest : public testing::Test {
   std::string scratch_;
 };
 
-TEST_F(ConfigLoadTest, MalformedFileEndsTheProcess) {
-  const char* texts[] = {
-      "req_dir: [docs\n",
-      "req_dir: a\n---\nreq_dir: b\n",
-  };
-  for (const char* text : texts) {
-    EXPECT_EXIT(
-        {
-          EnterProject(text);
-          Load();
-          std::_Exit(0);
-        },
-        testing::ExitedWithCode(1), kMalformed)
-        << text;
+TEST(ReadProjectConfig, MalformedFileIsAnError) {
+  testutil::TempDir t;
+  const std::string bomb = testutil::AliasBomb("a");
+  for (const std::string& text : {std::string("req_dir: [docs\n"),
+                                  std::string("req_dir: a\n---\nreq_dir: b\n"), bomb}) {
+    t.Write("vorlane.yaml", text);
+    Result<ProjectConfig> cfg = ReadProjectConfig(t / "vorlane.yaml");
+    ASSERT_FALSE(cfg.ok()) << text;
+    EXPECT_TRUE(cfg.error().Is(ErrorKind::kMalformedConfig));
+    EXPECT_EQ(cfg.error().message,
+              "vorlane: erro ao carregar \"vorlane.yaml\": YAML malformado. Corrija a sintaxe do "
+              "arquivo antes de continuar.");
   }
 }
 
-TEST_F(ConfigLoadTest, AliasBombIsMalformed) {
-  const std::string bomb = testutil::AliasBomb("a");
-  EXPECT_EXIT(
-      {
-        EnterProject(bomb.c_str());
-        Load();
-        std::_Exit(0);
-      },
-      testing::ExitedWithCode(1), kMalformed);
-}
-
-TEST_F(ConfigLoadTest, ReturningExitLeavesTheDefaults) {
-  EXPECT_EXIT(
-      {
-        EnterProject("req_dir: a\n---\n");
-        int status = -1;
-        exitProcess = [&status](int s) { status = s; };
-        bool defaults = Load() == DefaultConfig();
-        std::_Exit(status == 1 && defaults ? 3 : 4);
-      },
-      testing::ExitedWithCode(3), kMalformed);
+TEST(ReadProjectConfig, MissingOrUnreadableFileGivesTheDefaults) {
+  testutil::TempDir t;
+  EXPECT_EQ(ReadProjectConfig(t / "vorlane.yaml").value(), DefaultConfig());
+  std::filesystem::create_directory(t / "vorlane.yaml");
+  EXPECT_EQ(ReadProjectConfig(t / "vorlane.yaml").value(), DefaultConfig());
 }
 
 TEST_F(ConfigLoadTest, FirstCallReadsTheFileOnce) {
   EXPECT_EXIT(
       {
         EnterProject("req_dir: reqs\nwip_limit: 3\n");
-        ProjectConfig first = Load();
+        ProjectConfig first = Load().value();
         // Neither a change of directory nor of the file is seen later.
         std::ofstream("vorlane.yaml", std::ios::binary) << "req_dir: other\n";
         EnterProject("req_dir: elsewhere\n");
-        ProjectConfig second = Load();
+        ProjectConfig second = Load().value();
         bool ok = first.REQDir == "reqs" && first.WipLimit == 3 && second == first;
         std::_Exit(ok ? 0 : 5);
-      },
-      testing::ExitedWithCode(0), "^$");
-}
-
-TEST_F(ConfigLoadTest, MissingOrUnreadableFileGivesDefaultsSilently) {
-  EXPECT_EXIT(
-      {
-        EnterProject(nullptr);
-        std::_Exit(Load() == DefaultConfig() ? 0 : 6);
-      },
-      testing::ExitedWithCode(0), "^$");
-  EXPECT_EXIT(
-      {
-        EnterProject(nullptr);
-        std::filesystem::create_directory("vorlane.yaml");
-        std::_Exit(Load() == DefaultConfig() ? 0 : 6);
       },
       testing::ExitedWithCode(0), "^$");
 }

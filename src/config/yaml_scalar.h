@@ -1,5 +1,6 @@
 #pragma once
-// Writing texts into vorlane.yaml so that the reader gets them back unchanged.
+// Writing texts into YAML (vorlane.yaml, the frontmatter of governance
+// documents) so that a reader gets them back unchanged.
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,18 @@ std::string YAMLScalar(std::string_view text);
 /// for other characters YAML does not allow raw; invalid UTF-8 bytes become
 /// U+FFFD. Printable characters of any script stay as they are.
 std::string YAMLDoubleQuoted(std::string_view text);
+
+/// `text` between double quotes with the escapes YAML needs (\" and \\,
+/// control characters as \n, \t, \xNN and the like); printable characters
+/// of any script stay as they are. For frontmatter slots that are always
+/// quoted.
+std::string QuotedScalar(std::string_view text);
+
+/// `text` as a frontmatter value read back as that very text by every YAML
+/// reader: bare when it is a plain scalar that no YAML 1.1 or 1.2 schema
+/// takes for anything but a string, otherwise `QuotedScalar`. So "yes",
+/// "~", "null", "03", "1.5", the empty text, texts with ": " or " #" and
+/// texts that begin with an indicator character are quoted.
+std::string FrontmatterValue(std::string_view text);
 
 }  // namespace vorlane::config

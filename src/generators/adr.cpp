@@ -72,7 +72,7 @@ std::string ADRDraftText(std::string_view title, std::string_view date) {
 
 Result<std::string> resolveADRDir(std::string_view scope) {
   if (scope.empty() || scope == "project") {
-    const config::ProjectConfig cfg = config::Load();
+    VORLANE_TRY(cfg, config::Load());
     // `adr_dirs: []` is accepted by the configuration; there is then no
     // project ADR directory at all, which must not turn into a path.
     if (cfg.ADRDirs.empty())

@@ -178,7 +178,7 @@ std::string FormatContextJSON(const GovernanceContext& ctx) {
 }
 
 Status GetContext(std::string_view format, std::ostream& out) {
-  config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   Result<GovernanceContext> ctx = CollectContext(cfg);
   if (!ctx.ok()) return std::move(ctx).take_error();
   if (format == "json")

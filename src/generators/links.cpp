@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "generators/project_root.h"
 #include "generators/roadmap_lookup.h"
-#include "generators/yaml_scalar.h"
+#include "config/yaml_scalar.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "project/locators.h"
@@ -44,9 +44,9 @@ std::string singleQuoted(std::string_view v) { return "'" + text::ReplaceAll(v, 
 /// The frontmatter line "key: value" keeping the old value's quoting; the
 /// value is escaped so that YAML reads back exactly `v`.
 std::string frontmatterLine(const std::string& key, std::string_view oldValue, std::string_view v) {
-  if (startsOrEndsWith(oldValue, '"')) return key + ": " + QuotedScalar(v);
+  if (startsOrEndsWith(oldValue, '"')) return key + ": " + config::QuotedScalar(v);
   if (startsOrEndsWith(oldValue, '\'')) return key + ": " + singleQuoted(v);
-  return key + ": " + FrontmatterValue(v);
+  return key + ": " + config::FrontmatterValue(v);
 }
 
 /// The body line "key: value" keeping the old value's wrapping.
@@ -295,7 +295,7 @@ std::vector<std::string> findREQsPointingToRoadmap(std::string_view roadmapBase,
 
 Status syncREQReferences(std::string_view oldBase, const std::string& newPath, std::ostream& out,
                          std::ostream& err) {
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   auto files = project::ResolveREQFiles(cfg);
   if (!files.ok())
     return Wrap("syncREQReferences: resolve REQ files", std::move(files).take_error());
@@ -345,7 +345,7 @@ Status syncRoadmapREQReference(std::string_view reqText, std::string_view reqBas
                                const std::string& newPath, std::ostream& out, std::ostream& err) {
   const std::string v = extractFrontmatterRoadmap(reqText);
   if (v.empty()) return Status::Ok();
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   const std::string wanted = refBase(v);
   std::string roadmap;
   for (const std::string& c : roadmapCandidateFiles(cfg)) {
@@ -377,12 +377,11 @@ Status syncRoadmapREQReference(std::string_view reqText, std::string_view reqBas
   return Status::Ok();
 }
 
-std::string FindRoadmapLinkingREQ(std::string_view reqPath) {
+std::string FindRoadmapLinkingREQ(std::string_view reqPath, const config::ProjectConfig& cfg) {
   if (text::TrimSpace(reqPath).empty()) return "";
   const std::string p = forwardSlashes(reqPath);
   const std::string n = refBase(p);
   if (n.empty() || n == ".") return "";
-  const config::ProjectConfig cfg = config::Load();
   const std::string agent = reqAgentOf(p, cfg.REQDir, cfg.Agents);
   const bool byAgent = project::isByAgent(cfg);
   std::vector<std::string> kept;

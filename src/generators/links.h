@@ -118,7 +118,7 @@ Status syncRoadmapREQReference(std::string_view reqText, std::string_view reqBas
 /// The single roadmap whose frontmatter `req` designates the file of
 /// `reqPath` (in by_agent projects, of the same agent), with "/"
 /// separators; empty when none or several do.
-std::string FindRoadmapLinkingREQ(std::string_view reqPath);
+std::string FindRoadmapLinkingREQ(std::string_view reqPath, const config::ProjectConfig& cfg);
 
 /// The agent namespace of `p`: the element after the last element named
 /// like `reqDir`'s base name, when it is one of `agents`; empty otherwise

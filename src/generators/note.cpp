@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "generators/names.h"
 #include "generators/project_root.h"
-#include "generators/yaml_scalar.h"
+#include "config/yaml_scalar.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "project/layout.h"
@@ -22,7 +22,7 @@ constexpr std::string_view kIndexPath = project::kNotesIndex;
 }  // namespace
 
 std::string NoteText(std::string_view title, std::string_view date) {
-  std::string t = "---\ntitle: " + QuotedScalar(title) + "\ntags: []\ndate: ";
+  std::string t = "---\ntitle: " + config::QuotedScalar(title) + "\ntags: []\ndate: ";
   t += date;
   t += "\nrelated: []\n---\n\n# ";
   t += title;

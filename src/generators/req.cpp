@@ -63,7 +63,7 @@ std::string REQText(const REQContent& c, std::string_view date) {
 Result<NewREQResult> NewREQWithResult(const REQContent& content, std::ostream& out) {
   Status agentOk = checkAgentNamespace(content.Agent);
   if (!agentOk.ok()) return std::move(agentOk).take_error();
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   Result<std::string> ns = project::ResolveWriteAgent(content.Agent, cfg);
   if (!ns.ok()) return std::move(ns).take_error();
   const std::string dir = project::REQWriteDir(*ns, cfg);
@@ -130,7 +130,7 @@ std::string parseREQMeta(const std::string& path) {
 }
 
 Status ListREQs(std::ostream& out) {
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return Wrap("list REQs", std::move(files).take_error());
   if (files->empty()) {
@@ -160,7 +160,7 @@ Status MoveREQ(std::string_view name, std::string_view status, std::ostream& out
   // A line break would start new frontmatter lines of its own.
   if (status.find_first_of("\r\n") != std::string_view::npos)
     return MakeError("status must be a single line: newline and carriage return are not allowed");
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   Result<std::string> found = findREQ(name, cfg);
   if (!found.ok()) return std::move(found).take_error();
   const std::string from = *found;
@@ -220,7 +220,7 @@ Status MoveREQ(std::string_view name, std::string_view status, std::ostream& out
   }
 
   // The move stands whatever happens to its log line; a lost line is said.
-  Status logged = appendREQTransitionLogEntry(item, parentName, status);
+  Status logged = appendREQTransitionLogEntry(cfg, item, parentName, status);
   if (!logged.ok() && logged.error().kind != ErrorKind::kRefused)
     err << "vorlane req move: transition log not written: " << logged.error().message << "\n";
 

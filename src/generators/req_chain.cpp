@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "base/path.h"
+#include "config/config.h"
 #include "forms/run.h"
 #include "generators/links.h"
 #include "generators/req.h"
@@ -20,7 +21,8 @@ Status chainRoadmapForREQ(const std::string& reqPath, std::string_view agent, bo
         << "\n";
     return Status::Ok();
   }
-  const std::string linked = FindRoadmapLinkingREQ(reqPath);
+  VORLANE_TRY(cfg, config::Load());
+  const std::string linked = FindRoadmapLinkingREQ(reqPath, cfg);
   if (!linked.empty()) {
     out << "roadmap already linked to this REQ: " << linked << " (not recreated)\n";
     RelinkREQToRoadmap(reqPath, linked, out, err);

@@ -82,7 +82,7 @@ Result<std::string> selectArtifactByName(std::string_view kind, std::string_view
 }
 
 Result<std::string> findRoadmap(std::string_view name) {
-  config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   Error notFound = MakeError(
       "roadmap " + text::Quote(name) + " not found in any state directory", ErrorKind::kNotFound);
   return selectArtifactByName("roadmap", "roadmaps", name, roadmapCandidateFiles(cfg), notFound);
@@ -93,7 +93,7 @@ Result<std::vector<std::string>> resolveRoadmapMatches(std::string_view name) {
     return MakeError(
         "roadmap name is required — an empty name matches every roadmap; pass the basename (or "
         "a unique fragment) explicitly");
-  config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   // The root is joined (so an empty root means the working directory, not
   // "/"); the name goes in as written and may use pattern characters.
   std::string prefix = path::Join(cfg.RoadmapDir, project::isByAgent(cfg) ? "*/*" : "*");
@@ -105,20 +105,26 @@ Result<std::vector<std::string>> resolveRoadmapMatches(std::string_view name) {
   return matches;
 }
 
-void ListRoadmaps(const config::ProjectConfig& cfg, std::ostream& out) {
-  bool any = false;
+std::vector<RoadmapGroup> ListRoadmapGroups(const config::ProjectConfig& cfg) {
+  std::vector<RoadmapGroup> groups;
   for (const StateFolder& folder : stateFolders(cfg)) {
     auto entries = fs::ReadDir(folder.dir);
     if (!entries.ok()) continue;
     std::vector<std::string> names;
     for (const fs::FileInfo& e : *entries)
       if (!e.is_dir() && project::isMarkdownName(e.name)) names.push_back(e.name);
-    if (names.empty()) continue;
-    any = true;
-    out << "[" << folder.label << "]\n";
-    for (const std::string& n : names) out << "  " << n << "\n";
+    if (!names.empty()) groups.push_back(RoadmapGroup{folder.label, std::move(names)});
   }
-  if (!any)
+  return groups;
+}
+
+void ListRoadmaps(const config::ProjectConfig& cfg, std::ostream& out) {
+  std::vector<RoadmapGroup> groups = ListRoadmapGroups(cfg);
+  for (const RoadmapGroup& g : groups) {
+    out << "[" << g.label << "]\n";
+    for (const std::string& n : g.names) out << "  " << n << "\n";
+  }
+  if (groups.empty())
     out << "Nenhum roadmap encontrado. Crie um com '" << project::RoadmapNewLine(cfg) << "'.\n";
 }
 

@@ -50,6 +50,16 @@ Result<std::string> findRoadmap(std::string_view name);
 /// a malformed pattern and no match are errors.
 Result<std::vector<std::string>> resolveRoadmapMatches(std::string_view name);
 
+/// The roadmaps of one state folder.
+struct RoadmapGroup {
+  std::string label;               ///< "state" or "namespace/state"
+  std::vector<std::string> names;  ///< files named exactly *.md, by name
+};
+
+/// The non-empty groups of the state folders, in lookup order; folders that
+/// cannot be read are left out.
+std::vector<RoadmapGroup> ListRoadmapGroups(const config::ProjectConfig& cfg);
+
 /// Prints the roadmaps of the state folders grouped by folder ("[state]" or
 /// "[namespace/state]", then "  <file name>" per file named exactly *.md),
 /// or the creation hint when there is none. Never fails.

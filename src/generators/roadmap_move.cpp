@@ -123,7 +123,7 @@ StatusRewrite rewriteRoadmapStatus(std::string_view content, std::string_view st
 
 Status MoveRoadmap(std::string_view name, std::string_view state, std::ostream& out,
                    std::ostream& err) {
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   if (!project::isLifecycleState(state))
     return MakeError("invalid state " + text::Quote(state) +
                      " — valid states: " + std::string(kValidStates));
@@ -181,7 +181,7 @@ Status MoveRoadmap(std::string_view name, std::string_view state, std::ostream& 
   // The move stands whatever happens to its log line, but a lost line
   // drops the transition from metrics and staleness checks: say so. (Guard
   // refusals have already been reported by the guard.)
-  Status logged = appendTransitionLogEntry(item, fromState, state);
+  Status logged = appendTransitionLogEntry(cfg, item, fromState, state);
   if (!logged.ok() && logged.error().kind != ErrorKind::kRefused)
     err << "vorlane roadmap move: transition log not written: " << logged.error().message << "\n";
 

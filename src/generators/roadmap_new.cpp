@@ -8,7 +8,7 @@
 #include "generators/links.h"
 #include "generators/names.h"
 #include "generators/project_root.h"
-#include "generators/yaml_scalar.h"
+#include "config/yaml_scalar.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "project/lifecycle.h"
@@ -68,8 +68,8 @@ std::string templateHead(std::string_view title, std::string_view date, std::str
   t += date;
   // Quoted and escaped, so a path or namespace with YAML syntax in it is
   // read back as the text it is.
-  t += "\nreq: " + QuotedScalar(reqRef);
-  t += "\nsquad: " + QuotedScalar(agent);
+  t += "\nreq: " + config::QuotedScalar(reqRef);
+  t += "\nsquad: " + config::QuotedScalar(agent);
   t += "\n---\n\n# Roadmap: ";
   t += title;
   t += "\n\n> Created: ";
@@ -278,7 +278,7 @@ Status NewRoadmapFromContent(std::string_view title, const std::string& reqPath,
   Status agentOk = checkAgentNamespace(agent);
   if (!agentOk.ok()) return agentOk;
   if (!singleLine(title)) return multiLineTitle();
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   const bool byAgent = project::isByAgent(cfg);
   std::string wanted(agent);
   if (byAgent && wanted.empty() && !reqPath.empty()) wanted = agentOfREQFolder(cfg, reqPath);
@@ -375,7 +375,7 @@ Status NewRoadmapFromREQ(const std::string& reqPath, std::string_view agent, boo
   REQForRoadmap req = parseREQForRoadmap(*data);
   std::string title = req.title.empty() ? titleFromREQName(path::Base(reqPath)) : req.title;
   if (!singleLine(title)) return multiLineTitle();
-  const config::ProjectConfig cfg = config::Load();
+  VORLANE_TRY(cfg, config::Load());
   std::string wanted(agent);
   if (project::isByAgent(cfg) && wanted.empty()) wanted = agentOfREQFolder(cfg, reqPath);
   Result<std::string> ns = project::ResolveWriteAgent(wanted, cfg);

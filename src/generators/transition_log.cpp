@@ -58,14 +58,13 @@ Status appendTransitionLogLine(const std::string& logPath, std::string_view item
   return pathguard::WriteInPlace(*root, target, line, 0644, pathguard::WriteMode::kAppend);
 }
 
-Status appendTransitionLogEntry(std::string_view item, std::string_view from, std::string_view to) {
-  const config::ProjectConfig cfg = config::Load();
+Status appendTransitionLogEntry(const config::ProjectConfig& cfg, std::string_view item,
+                                std::string_view from, std::string_view to) {
   return appendTransitionLogLine(cfg.RoadmapDir + "/" + std::string(project::kTransitionLogFile), item, from, to);
 }
 
-Status appendREQTransitionLogEntry(std::string_view item, std::string_view from,
-                                   std::string_view to) {
-  const config::ProjectConfig cfg = config::Load();
+Status appendREQTransitionLogEntry(const config::ProjectConfig& cfg, std::string_view item,
+                                   std::string_view from, std::string_view to) {
   return appendTransitionLogLine(path::Join(cfg.REQDir, project::kTransitionLogFile), item, from, to);
 }
 

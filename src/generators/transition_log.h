@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "config/config.h"
 
 namespace vorlane::generators {
 
@@ -41,11 +42,12 @@ Status appendTransitionLogLine(const std::string& logPath, std::string_view item
                                std::string_view from, std::string_view to);
 
 /// appendTransitionLogLine on `<roadmap_dir>/.vorlane-log`.
-Status appendTransitionLogEntry(std::string_view item, std::string_view from, std::string_view to);
+Status appendTransitionLogEntry(const config::ProjectConfig& cfg, std::string_view item,
+                                std::string_view from, std::string_view to);
 
 /// appendTransitionLogLine on `.vorlane-log` in `req_dir` (also in by_agent
 /// projects).
-Status appendREQTransitionLogEntry(std::string_view item, std::string_view from,
-                                   std::string_view to);
+Status appendREQTransitionLogEntry(const config::ProjectConfig& cfg, std::string_view item,
+                                   std::string_view from, std::string_view to);
 
 }  // namespace vorlane::generators

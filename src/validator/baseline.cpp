@@ -198,13 +198,13 @@ bool isLenientFor(const std::string& mode, const std::optional<Clock::time_point
   return *deadline < lenientHorizon(now) && now < *deadline;
 }
 
-bool IsLenient() {
-  GovernanceMode m = governanceModeFrom(config::Load());
+bool IsLenient(const config::ProjectConfig& cfg) {
+  GovernanceMode m = governanceModeFrom(cfg);
   return isLenientFor(m.mode, m.deadline, validatorNow());
 }
 
-std::string LenientUntilDate() {
-  GovernanceMode m = governanceModeFrom(config::Load());
+std::string LenientUntilDate(const config::ProjectConfig& cfg) {
+  GovernanceMode m = governanceModeFrom(cfg);
   if (m.mode != "lenient" || !m.deadline) return "";
   if (!(*m.deadline < lenientHorizon(validatorNow()))) return "";
   return timefmt::UTC(*m.deadline).substr(0, 10);

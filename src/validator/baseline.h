@@ -63,11 +63,11 @@ bool isLenientFor(const std::string& mode,
                   std::chrono::system_clock::time_point now);
 
 /// isLenientFor for the loaded configuration and the validator's clock.
-bool IsLenient();
+bool IsLenient(const config::ProjectConfig& cfg);
 
 /// The deadline as YYYY-MM-DD when the mode is "lenient" and the deadline is
 /// set and lies before now plus 730 days (it may be past); "" otherwise.
-std::string LenientUntilDate();
+std::string LenientUntilDate(const config::ProjectConfig& cfg);
 
 /// Moves every violation whose rule is not req_roadmap_lifecycle or
 /// ref_targets_exist, in order, to the end of the warnings.

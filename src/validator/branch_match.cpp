@@ -219,17 +219,15 @@ FindingLists branchHasWIPRoadmapFindings(std::string_view branch,
   return out;
 }
 
-Result<FindingLists> validateBranchHasWIPRoadmap() {
+Result<FindingLists> validateBranchHasWIPRoadmap(const config::ProjectConfig& cfg) {
   const std::string branch = currentBranchName();
-  // Reading the configuration only for a governed branch keeps the rule
-  // silent (and cheap) everywhere else.
   if (!isGovernedBranch(branch)) return FindingLists{};
-  return branchHasWIPRoadmapFindings(branch, config::Load());
+  return branchHasWIPRoadmapFindings(branch, cfg);
 }
 
-std::optional<GovernanceViolation> CheckShipGovernance() {
-  FindingLists branch = validateBranchHasWIPRoadmap().value_or(FindingLists{});
-  Findings wipReq = validateWIPHasREQ().value_or(Findings{});
+std::optional<GovernanceViolation> CheckShipGovernance(const config::ProjectConfig& cfg) {
+  FindingLists branch = validateBranchHasWIPRoadmap(cfg).value_or(FindingLists{});
+  Findings wipReq = validateWIPHasREQ(cfg).value_or(Findings{});
   if (branch.violations.empty() && wipReq.empty() && branch.warnings.empty()) return std::nullopt;
   GovernanceViolation v;
   v.Missing = std::move(branch.violations);

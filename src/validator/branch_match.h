@@ -103,7 +103,7 @@ std::string doneMatchesHint(const std::vector<std::string>& doneMatches);
 /// branch that is not governed; otherwise one violation when no roadmap
 /// governs it (ResolveBranchRoadmapForExisting), and the resolution's
 /// warnings. validateBranchHasWIPRoadmap (checks.h) is this for
-/// currentBranchName() and config::Load().
+/// currentBranchName().
 FindingLists branchHasWIPRoadmapFindings(std::string_view branch,
                                          const config::ProjectConfig& cfg);
 
@@ -112,6 +112,6 @@ FindingLists branchHasWIPRoadmapFindings(std::string_view branch,
 /// lenient mode. None when both rules found nothing; otherwise `Missing` is
 /// the branch violations followed by the wip_has_req findings and
 /// `Warnings` the branch warnings. Never fails.
-std::optional<GovernanceViolation> CheckShipGovernance();
+std::optional<GovernanceViolation> CheckShipGovernance(const config::ProjectConfig& cfg);
 
 }  // namespace vorlane::validator

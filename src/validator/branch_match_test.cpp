@@ -185,19 +185,19 @@ class ShipGovernanceTest : public project::ProjectDirTest {
 // names the branch. The configuration is the default one.
 TEST_F(ShipGovernanceTest, CountsEveryFindingOfBothRules) {
   env_.Set("VORLANE_BRANCH", "main");
-  EXPECT_EQ(CheckShipGovernance(), std::nullopt);
+  EXPECT_EQ(CheckShipGovernance(config::DefaultConfig()), std::nullopt);
 
   Write("docs/roadmaps/wip/ROADMAP-2026-01-15-auth-login.md", "# no REQ link\n");
-  Findings wipReq = validateWIPHasREQ().value_or(Findings{});
+  Findings wipReq = validateWIPHasREQ(config::DefaultConfig()).value_or(Findings{});
   ASSERT_EQ(wipReq.size(), 1u);
-  std::optional<GovernanceViolation> v = CheckShipGovernance();
+  std::optional<GovernanceViolation> v = CheckShipGovernance(config::DefaultConfig());
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(v->Missing, wipReq);
   EXPECT_TRUE(v->Warnings.empty());
 
   // A feature branch without a match: its violation comes first.
   env_.Set("VORLANE_BRANCH", " feat/billing ");
-  v = CheckShipGovernance();
+  v = CheckShipGovernance(config::DefaultConfig());
   ASSERT_TRUE(v.has_value());
   ASSERT_EQ(v->Missing.size(), 2u);
   EXPECT_EQ(v->Missing[0], BranchNoMatchingRoadmapMessageForExisting(
@@ -209,7 +209,7 @@ TEST_F(ShipGovernanceTest, CountsEveryFindingOfBothRules) {
   Write("docs/roadmaps/wip/ROADMAP-2026-01-15-auth-login.md",
         "REQ: docs/req/REQ-2026-01-15-auth-login.md\n");
   Write("docs/roadmaps/done/ROADMAP-2026-01-10-billing.md", "done\n");
-  v = CheckShipGovernance();
+  v = CheckShipGovernance(config::DefaultConfig());
   ASSERT_TRUE(v.has_value());
   EXPECT_TRUE(v->Missing.empty());
   EXPECT_EQ(v->Warnings,
@@ -217,7 +217,7 @@ TEST_F(ShipGovernanceTest, CountsEveryFindingOfBothRules) {
                      "origin ref; accepting match in done/ with degraded confidence"});
 
   env_.Set("VORLANE_BRANCH", "feat/auth-login");
-  EXPECT_EQ(CheckShipGovernance(), std::nullopt);
+  EXPECT_EQ(CheckShipGovernance(config::DefaultConfig()), std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// Every check the validation run calls, in the order of the run. Each check
-// reads the configuration itself (config::Load) unless it takes it as an
-// argument. A check that returns a Result may end the run with its error;
-// the others cannot fail.
+// Every check the validation run calls, in the order of the run. The checks
+// that depend on the project's settings take the run's configuration. A
+// check that returns a Result may end the run with its error; the others
+// cannot fail.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,49 +41,48 @@ struct RoadmapGatesResult {
 };
 
 // wip_has_req
-Result<Findings> validateWIPHasREQ();
+Result<Findings> validateWIPHasREQ(const config::ProjectConfig& cfg);
 // req_has_adr
-Result<Findings> validateREQsHaveADR();
+Result<Findings> validateREQsHaveADR(const config::ProjectConfig& cfg);
 // blocked_has_req
-Result<Findings> validateBlockedHasREQ();
+Result<Findings> validateBlockedHasREQ(const config::ProjectConfig& cfg);
 // req_has_roadmap
-Result<ReqRoadmapResult> validateREQsHaveRoadmap();
+Result<ReqRoadmapResult> validateREQsHaveRoadmap(const config::ProjectConfig& cfg);
 /// The exempt messages followed by the grandfathering notice; nothing when
 /// both `findings` and `exempt` are empty.
 Findings reqRoadmapAlwaysWarn(const Findings& findings, const Findings& exempt, int64_t examined);
 // req_roadmap_sync
-Result<Findings> validateREQRoadmapSync();
+Result<Findings> validateREQRoadmapSync(const config::ProjectConfig& cfg);
 // adr_orphan
-Result<Findings> validateADRsAreReferenced();
-// adr_file_without_prefix
-Result<Findings> validateADRFilesWithoutPrefix();
+Result<Findings> validateADRsAreReferenced(const config::ProjectConfig& cfg);
+// adr_file_without_prefix: validateADRFilesWithoutPrefix (rules_adr.h)
 // wip_acceptance
-Result<Findings> validateWIPHasAcceptanceCriteria();
+Result<Findings> validateWIPHasAcceptanceCriteria(const config::ProjectConfig& cfg);
 // wip_limit: `violations` are routed, `warnings` always kept.
-Result<FindingLists> validateWIPLimit();
+Result<FindingLists> validateWIPLimit(const config::ProjectConfig& cfg);
 // stale_wip
-Result<Findings> validateStaleWIP();
+Result<Findings> validateStaleWIP(const config::ProjectConfig& cfg);
 // blocked_by_draft_adr
-Result<Findings> validateREQsNotBlockedByDraftADRs();
+Result<Findings> validateREQsNotBlockedByDraftADRs(const config::ProjectConfig& cfg);
 // adr_accepted_when_req_done
-Result<Findings> validateADRAcceptedWhenREQDone();
+Result<Findings> validateADRAcceptedWhenREQDone(const config::ProjectConfig& cfg);
 // req_done_open_criteria
-Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria();
+Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria(const config::ProjectConfig& cfg);
 /// The counting notice of req_done_open_criteria.
 std::string reqDoneOpenCriteriaNotice(int64_t exempt, int64_t enforced, int64_t scanned,
                                       std::string_view upstreamInfo);
 // frontmatter presence (untagged, never routed)
-Findings validateFrontmatterPresence();
+Findings validateFrontmatterPresence(const config::ProjectConfig& cfg);
 // ref_targets_exist
-Result<Findings> validateRefTargetsExist();
+Result<Findings> validateRefTargetsExist(const config::ProjectConfig& cfg);
 // req_roadmap_lifecycle
-Result<Findings> validateREQRoadmapLifecycle();
+Result<Findings> validateREQRoadmapLifecycle(const config::ProjectConfig& cfg);
 // folder_status
-Result<Findings> validateFolderStatusCoherence();
+Result<Findings> validateFolderStatusCoherence(const config::ProjectConfig& cfg);
 // filename_uniqueness
-Result<Findings> validateFilenameUniqueness();
+Result<Findings> validateFilenameUniqueness(const config::ProjectConfig& cfg);
 // branch_has_wip_roadmap: `violations` are routed, `warnings` always kept.
-Result<FindingLists> validateBranchHasWIPRoadmap();
+Result<FindingLists> validateBranchHasWIPRoadmap(const config::ProjectConfig& cfg);
 // note_orphan
 Result<Findings> validateNoteOrphan();
 // traceid_*: routes its own rules with applyRule; both lists unrouted.
@@ -133,13 +132,10 @@ Result<Findings> validateGitBranchGuardScriptIntegrity();
 Result<Findings> validateVorlaneBinaryInProjectRoot();
 // thirdparty_artifact_has_provenance
 Result<Findings> validateThirdPartyArtifactHasProvenance();
-// agent_namespace_undeclared
-Findings validateAgentNamespaceUndeclared();
-// agent_namespace_hidden
-Findings hiddenNamespaceWarnings();
+// agent_namespace_undeclared, agent_namespace_hidden: rules_namespaces.h
 // roadmap_wave0_required, roadmap_gate_coverage, roadmap_duplicate_label
-RoadmapGatesResult validateRoadmapGatesCoverage();
+RoadmapGatesResult validateRoadmapGatesCoverage(const config::ProjectConfig& cfg);
 // roadmap_unterminated_fence
-Findings validateRoadmapUnterminatedFence();
+Findings validateRoadmapUnterminatedFence(const config::ProjectConfig& cfg);
 
 }  // namespace vorlane::validator

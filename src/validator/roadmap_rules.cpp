@@ -126,8 +126,7 @@ std::string roadmapWave0ExemptNotice(int count) {
       count, project::RoadmapWave0CutoffDate().String());
 }
 
-RoadmapGatesResult validateRoadmapGatesCoverage() {
-  const config::ProjectConfig cfg = config::Load();
+RoadmapGatesResult validateRoadmapGatesCoverage(const config::ProjectConfig& cfg) {
   RoadmapGatesResult result;
   const project::Date cutoff = project::RoadmapWave0CutoffDate();
 
@@ -170,8 +169,7 @@ RoadmapGatesResult validateRoadmapGatesCoverage() {
   return result;
 }
 
-Findings validateRoadmapUnterminatedFence() {
-  const config::ProjectConfig cfg = config::Load();
+Findings validateRoadmapUnterminatedFence(const config::ProjectConfig& cfg) {
   Findings findings;
   for (std::string_view state : project::lifecycleStateSet) {
     ForEachRoadmap(

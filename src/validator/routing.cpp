@@ -4,10 +4,10 @@
 
 namespace vorlane::validator {
 
-void applyRule(std::string_view rule, const Findings& findings, Findings& violations,
+void applyRule(const RuleSeverities& rules, std::string_view rule, const Findings& findings, Findings& violations,
                Findings& warnings) {
   if (findings.empty()) return;
-  std::string severity = ruleSeverity(rule);
+  std::string severity = ruleSeverity(rules, rule);
   if (severity == "off") return;
   Findings& to = severity == "warning" ? warnings : violations;
   to.insert(to.end(), findings.begin(), findings.end());
@@ -20,22 +20,22 @@ void routeBySeverity(std::string_view severity, std::string_view rule, const Fin
   for (const std::string& f : findings) to.push_back(TaggedMsg{std::string(rule), f});
 }
 
-void applyRuleTagged(std::string_view rule, const Findings& findings,
+void applyRuleTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                      std::vector<TaggedMsg>& violations, std::vector<TaggedMsg>& warnings) {
   if (findings.empty()) return;
-  routeBySeverity(ruleSeverity(rule), rule, findings, violations, warnings);
+  routeBySeverity(ruleSeverity(rules, rule), rule, findings, violations, warnings);
 }
 
-void applyRuleWarnOnly(std::string_view rule, const Findings& findings, Findings& warnings) {
+void applyRuleWarnOnly(const RuleSeverities& rules, std::string_view rule, const Findings& findings, Findings& warnings) {
   if (findings.empty()) return;
-  if (ruleSeverity(rule) == "off") return;
+  if (ruleSeverity(rules, rule) == "off") return;
   warnings.insert(warnings.end(), findings.begin(), findings.end());
 }
 
-void applyRuleWarnOnlyTagged(std::string_view rule, const Findings& findings,
+void applyRuleWarnOnlyTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                              std::vector<TaggedMsg>& warnings) {
   if (findings.empty()) return;
-  if (ruleSeverity(rule) == "off") return;
+  if (ruleSeverity(rules, rule) == "off") return;
   for (const std::string& f : findings) warnings.push_back(TaggedMsg{std::string(rule), f});
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // Findings and how they are routed into violations and warnings by their
 // rule's effective severity. Every rule check's results pass through here.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorlane::validator {
+
+/// The configuration's rule severities (rule id → severity text): the
+/// built-in defaults and the file's `rules:` entries.
+using RuleSeverities = std::map<std::string, std::string>;
 
 /// One line of text reported by a check.
 using Findings = std::vector<std::string>;
@@ -30,23 +35,24 @@ struct TaggedLists {
   std::vector<TaggedMsg> warnings;
 };
 
-/// Routes `findings` of `rule`: nothing happens for an empty list (the
+/// Routes `findings` of `rule` by its effective severity under `rules` and
+/// the run's origin anchor: nothing happens for an empty list (the
 /// severity is not looked up); otherwise an effective severity of exactly
 /// "off" drops them, exactly "warning" appends them to `warnings`, any other
 /// value to `violations`, in their order.
-void applyRule(std::string_view rule, const Findings& findings, Findings& violations,
+void applyRule(const RuleSeverities& rules, std::string_view rule, const Findings& findings, Findings& violations,
                Findings& warnings);
 
 /// applyRule for the tagged run: each finding becomes a TaggedMsg of `rule`.
-void applyRuleTagged(std::string_view rule, const Findings& findings,
+void applyRuleTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                      std::vector<TaggedMsg>& violations, std::vector<TaggedMsg>& warnings);
 
 /// Advisory findings: dropped when `rule` is exactly "off", otherwise all
 /// appended to `warnings` whatever the severity says.
-void applyRuleWarnOnly(std::string_view rule, const Findings& findings, Findings& warnings);
+void applyRuleWarnOnly(const RuleSeverities& rules, std::string_view rule, const Findings& findings, Findings& warnings);
 
 /// applyRuleWarnOnly for the tagged run.
-void applyRuleWarnOnlyTagged(std::string_view rule, const Findings& findings,
+void applyRuleWarnOnlyTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                              std::vector<TaggedMsg>& warnings);
 
 /// Routes `findings` by an already resolved `severity`: exactly "off" drops

@@ -36,8 +36,4 @@ std::vector<std::string> validateADRFilesWithoutPrefix(const config::ProjectConf
   return msgs;
 }
 
-Result<Findings> validateADRFilesWithoutPrefix() {
-  return validateADRFilesWithoutPrefix(config::Load());
-}
-
 }  // namespace vorlane::validator

@@ -90,9 +90,8 @@ bool statusFitsFolder(std::string_view state, std::string_view status) {
   return false;
 }
 
-Findings validateFrontmatterPresence() {
+Findings validateFrontmatterPresence(const config::ProjectConfig& cfg) {
   constexpr std::string_view kRead = "frontmatter_presence";
-  const config::ProjectConfig cfg = config::Load();
   Findings findings;
   for (const std::string& adr : project::ResolveADRFiles(cfg)) {
     project::SharedText text = readSharedForRule(kRead, adr, findings);
@@ -114,9 +113,8 @@ Findings validateFrontmatterPresence() {
   return findings;
 }
 
-Result<Findings> validateFolderStatusCoherence() {
+Result<Findings> validateFolderStatusCoherence(const config::ProjectConfig& cfg) {
   constexpr std::string_view kRule = "folder_status";
-  const config::ProjectConfig cfg = config::Load();
   Findings findings;
   for (const StateFolder& folder : stateFolders(cfg)) {
     project::FolderEntries entries = readStateFolder(kRule, folder.dir, findings);
@@ -136,8 +134,7 @@ Result<Findings> validateFolderStatusCoherence() {
   return findings;
 }
 
-Result<Findings> validateFilenameUniqueness() {
-  const config::ProjectConfig cfg = config::Load();
+Result<Findings> validateFilenameUniqueness(const config::ProjectConfig& cfg) {
   Findings findings;
   std::map<std::string, std::vector<std::string>> seen;  // key → states, keys in byte order
   for (const StateFolder& folder : stateFolders(cfg)) {

@@ -145,8 +145,7 @@ UpstreamInfo upstreamInheritedInfo(const std::set<std::string>& exempt) {
   return UpstreamInfo{"(upstream tried main, master: ref unresolvable)", 0};
 }
 
-Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria() {
-  const config::ProjectConfig cfg = config::Load();
+Result<ReqDoneCriteriaResult> validateREQDoneOpenCriteria(const config::ProjectConfig& cfg) {
   auto docs = project::resolveREQDocs(cfg);
   if (!docs.ok()) return std::move(docs).take_error();
   ReqDoneCriteriaResult result;

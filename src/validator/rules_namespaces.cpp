@@ -60,10 +60,4 @@ std::vector<std::string> hiddenNamespaceWarnings(const config::ProjectConfig& cf
   return msgs;
 }
 
-Findings validateAgentNamespaceUndeclared() {
-  return validateAgentNamespaceUndeclared(config::Load());
-}
-
-Findings hiddenNamespaceWarnings() { return hiddenNamespaceWarnings(config::Load()); }
-
 }  // namespace vorlane::validator

@@ -56,8 +56,8 @@ void forEachREQ(std::string_view rule, const config::ProjectConfig& cfg, Finding
 }
 
 /// The roadmaps of one state that lack a REQ link.
-Findings stateHasREQ(std::string_view rule, std::string_view state) {
-  const config::ProjectConfig cfg = config::Load();
+Findings stateHasREQ(std::string_view rule, std::string_view state,
+                     const config::ProjectConfig& cfg) {
   Findings findings;
   forEachStateEntry(
       rule, state, cfg, findings, [&](const std::string& name, const std::string& text) {
@@ -125,19 +125,19 @@ std::string sortedJoined(std::vector<std::string> paths) {
 
 }  // namespace
 
-AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name, Findings* findings) {
-  project::ADRFinder adrs(config::Load().ADRDirs);
+AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name,
+                                 const config::ProjectConfig& cfg, Findings* findings) {
+  project::ADRFinder adrs(cfg.ADRDirs);
   return adrStatusIn(rule, name, adrs, findings);
 }
 
 AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
-                                     Findings* findings) {
-  project::ADRFinder adrs(config::Load().ADRDirs);
+                                     const config::ProjectConfig& cfg, Findings* findings) {
+  project::ADRFinder adrs(cfg.ADRDirs);
   return adrDraftIn(rule, name, adrs, findings);
 }
 
-Result<BlockedREQMap> blockedREQs() {
-  const config::ProjectConfig cfg = config::Load();
+Result<BlockedREQMap> blockedREQs(const config::ProjectConfig& cfg) {
   auto docs = project::resolveREQDocs(cfg);
   if (!docs.ok()) return std::move(docs).take_error();
   BlockedREQMap blocked;
@@ -170,12 +170,15 @@ std::string extractBodyRefPath(std::string_view text, std::string_view field) {
   return "";
 }
 
-Result<Findings> validateWIPHasREQ() { return stateHasREQ("wip_has_req", "wip"); }
+Result<Findings> validateWIPHasREQ(const config::ProjectConfig& cfg) {
+  return stateHasREQ("wip_has_req", "wip", cfg);
+}
 
-Result<Findings> validateBlockedHasREQ() { return stateHasREQ("blocked_has_req", "blocked"); }
+Result<Findings> validateBlockedHasREQ(const config::ProjectConfig& cfg) {
+  return stateHasREQ("blocked_has_req", "blocked", cfg);
+}
 
-Result<Findings> validateREQsHaveADR() {
-  const config::ProjectConfig cfg = config::Load();
+Result<Findings> validateREQsHaveADR(const config::ProjectConfig& cfg) {
   Findings findings;
   forEachREQ("req_has_adr", cfg, findings, [&](const std::string& file, const std::string& text) {
     if (!project::contentHasStructuredRefValue(text, cfg.LinkFieldsADR))
@@ -185,8 +188,7 @@ Result<Findings> validateREQsHaveADR() {
   return findings;
 }
 
-Result<ReqRoadmapResult> validateREQsHaveRoadmap() {
-  const config::ProjectConfig cfg = config::Load();
+Result<ReqRoadmapResult> validateREQsHaveRoadmap(const config::ProjectConfig& cfg) {
   ReqRoadmapResult result;
   project::REQDocs docs = reqDocsOrFinding(cfg, result.findings);
   if (!docs) return result;
@@ -222,8 +224,7 @@ Findings reqRoadmapAlwaysWarn(const Findings& findings, const Findings& exempt, 
   return out;
 }
 
-Result<Findings> validateREQRoadmapSync() {
-  const config::ProjectConfig cfg = config::Load();
+Result<Findings> validateREQRoadmapSync(const config::ProjectConfig& cfg) {
   Findings findings;
   forEachREQ(
       "req_roadmap_sync", cfg, findings, [&](const std::string& file, const std::string& text) {
@@ -239,8 +240,7 @@ Result<Findings> validateREQRoadmapSync() {
   return findings;
 }
 
-Result<Findings> validateADRsAreReferenced() {
-  const config::ProjectConfig cfg = config::Load();
+Result<Findings> validateADRsAreReferenced(const config::ProjectConfig& cfg) {
   Findings findings;
   std::vector<std::string> adrNames;
   const std::optional<std::string> cwd = project::absoluteCWD();
@@ -266,9 +266,8 @@ Result<Findings> validateADRsAreReferenced() {
   return findings;
 }
 
-Result<Findings> validateRefTargetsExist() {
+Result<Findings> validateRefTargetsExist(const config::ProjectConfig& cfg) {
   constexpr std::string_view kRule = "ref_targets_exist";
-  const config::ProjectConfig cfg = config::Load();
   Findings findings;
   auto located = project::resolveREQDocs(cfg);
   std::vector<std::string> reqFiles;
@@ -326,8 +325,7 @@ Result<Findings> validateRefTargetsExist() {
   return findings;
 }
 
-Result<Findings> validateREQRoadmapLifecycle() {
-  const config::ProjectConfig cfg = config::Load();
+Result<Findings> validateREQRoadmapLifecycle(const config::ProjectConfig& cfg) {
   Findings findings;
   forEachREQ("req_roadmap_lifecycle", cfg, findings,
              [&](const std::string& file, const std::string& text) {
@@ -345,9 +343,8 @@ Result<Findings> validateREQRoadmapLifecycle() {
   return findings;
 }
 
-Result<Findings> validateADRAcceptedWhenREQDone() {
+Result<Findings> validateADRAcceptedWhenREQDone(const config::ProjectConfig& cfg) {
   constexpr std::string_view kRule = "adr_accepted_when_req_done";
-  const config::ProjectConfig cfg = config::Load();
   Findings findings;
   project::ADRFinder adrs(cfg.ADRDirs);
   forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {
@@ -363,9 +360,8 @@ Result<Findings> validateADRAcceptedWhenREQDone() {
   return findings;
 }
 
-Result<Findings> validateREQsNotBlockedByDraftADRs() {
+Result<Findings> validateREQsNotBlockedByDraftADRs(const config::ProjectConfig& cfg) {
   constexpr std::string_view kRule = "blocked_by_draft_adr";
-  const config::ProjectConfig cfg = config::Load();
   Findings findings;
   project::ADRFinder adrs(cfg.ADRDirs);
   forEachREQ(kRule, cfg, findings, [&](const std::string& file, const std::string& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "config/config.h"
 #include "validator/routing.h"
 
 namespace vorlane::validator {
@@ -27,7 +28,8 @@ struct AdrStatusLookup {
 /// such file: ("", ok), which counts as accepted. An unreadable file: ("",
 /// not ok), and, when `findings` is given, "<rule>: could not inspect …"
 /// appended to it.
-AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name, Findings* findings);
+AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name,
+                                 const config::ProjectConfig& cfg, Findings* findings);
 
 /// Whether the ADR called `name` is not accepted (Draft or Proposed), as
 /// adrStatusForRule finds it.
@@ -39,7 +41,7 @@ struct AdrDraftLookup {
 /// adrStatusForRule reduced to "not accepted"; (false, not ok) when the
 /// file could not be read.
 AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
-                                     Findings* findings);
+                                     const config::ProjectConfig& cfg, Findings* findings);
 
 /// REQ file path → the ADR names it lists as blocking whose status is not
 /// accepted, in the order of its "## Blocked by ADRs" section.
@@ -48,7 +50,7 @@ using BlockedREQMap = std::map<std::string, std::vector<std::string>>;
 /// The REQs that hold "Status: Open" (exact case) and list at least one
 /// blocking ADR that is not accepted. Unreadable files are skipped without
 /// a message; only a failure to locate the REQ files is returned.
-Result<BlockedREQMap> blockedREQs();
+Result<BlockedREQMap> blockedREQs(const config::ProjectConfig& cfg);
 
 /// The link after `field` (see extractRefPath) taken from the document body
 /// only: the lines after the second line that, trimmed, is exactly "---".

@@ -235,7 +235,7 @@ FindingLists validateTraceId(const config::ProjectConfig& cfg) {
         roadmaps.size()));
 
   auto route = [&](std::string_view rule, const Findings& findings) {
-    applyRule(rule, findings, out.violations, out.warnings);
+    applyRule(cfg.Rules, rule, findings, out.violations, out.warnings);
   };
   route("traceid_duplicate_req", duplicates(reqIndex, "traceid_duplicate_req", "REQs"));
   route("traceid_duplicate_roadmap",

@@ -182,10 +182,9 @@ Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
   return findings;
 }
 
-Result<Findings> validateStaleWIP() { return validateStaleWIPFor(config::Load()); }
+Result<Findings> validateStaleWIP(const config::ProjectConfig& cfg) { return validateStaleWIPFor(cfg); }
 
-Result<Findings> validateWIPHasAcceptanceCriteria() {
-  const config::ProjectConfig cfg = config::Load();
+Result<Findings> validateWIPHasAcceptanceCriteria(const config::ProjectConfig& cfg) {
   Findings findings;
   forEachStateEntry(
       "wip_acceptance", "wip", cfg, findings,
@@ -197,8 +196,7 @@ Result<Findings> validateWIPHasAcceptanceCriteria() {
   return findings;
 }
 
-Result<FindingLists> validateWIPLimit() {
-  const config::ProjectConfig cfg = config::Load();
+Result<FindingLists> validateWIPLimit(const config::ProjectConfig& cfg) {
   const int64_t limit = cfg.WipLimit;
   FindingLists out;  // only warnings: this rule never produces a violation
   if (project::isByAgent(cfg)) {

@@ -42,8 +42,9 @@ std::string atLeast(std::string floor, std::string disk) {
 
 }  // namespace
 
-std::string diskRuleSeverity(std::string_view rule) {
-  return diskSeverityFrom(config::Load().Rules, rule);
+std::string diskRuleSeverity(const std::map<std::string, std::string>& diskRules,
+                             std::string_view rule) {
+  return diskSeverityFrom(diskRules, rule);
 }
 
 std::string resolveSeverity(const originMainAnchor& anchor,
@@ -63,8 +64,9 @@ std::string resolveSeverity(const originMainAnchor& anchor,
   }
 }
 
-std::string ruleSeverity(std::string_view rule) {
-  return resolveSeverity(currentOriginMainAnchor(), config::Load().Rules, rule);
+std::string ruleSeverity(const std::map<std::string, std::string>& diskRules,
+                         std::string_view rule) {
+  return resolveSeverity(currentOriginMainAnchor(), diskRules, rule);
 }
 
 }  // namespace vorlane::validator

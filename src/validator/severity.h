@@ -16,9 +16,10 @@ int severityRank(std::string_view severity);
 /// req_roadmap_sync, req_done_open_criteria), "error" for every other id.
 std::string builtinRuleSeverity(std::string_view rule);
 
-/// The severity the loaded configuration gives `rule` (its default rules
-/// and the file's `rules:` entries), else builtinRuleSeverity.
-std::string diskRuleSeverity(std::string_view rule);
+/// The severity `diskRules` (the configuration's default rules and the
+/// file's `rules:` entries) give `rule`, else builtinRuleSeverity.
+std::string diskRuleSeverity(const std::map<std::string, std::string>& diskRules,
+                             std::string_view rule);
 
 struct originMainAnchor;
 
@@ -33,6 +34,7 @@ std::string resolveSeverity(const originMainAnchor& anchor,
 /// The effective severity under the process's current origin anchor: when
 /// the anchor is loaded or unavailable, never below its floor (the committed
 /// `rules:` entry, else the built-in severity); otherwise the disk severity.
-std::string ruleSeverity(std::string_view rule);
+std::string ruleSeverity(const std::map<std::string, std::string>& diskRules,
+                         std::string_view rule);
 
 }  // namespace vorlane::validator

@@ -1,4 +1,4 @@
-#include "generators/yaml_scalar.h"
+#include "config/yaml_scalar.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "base/yaml.h"
 
-namespace vorlane::generators {
+namespace vorlane::config {
 namespace {
 
 // What a YAML reader gets back for `key: <value>`.
@@ -79,4 +79,4 @@ TEST(QuotedScalar, EscapesWhatBreaksADoubleQuotedScalar) {
 }
 
 }  // namespace
-}  // namespace vorlane::generators
+}  // namespace vorlane::config
