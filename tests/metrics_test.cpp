@@ -41,7 +41,8 @@ TEST(LogCommand, ListsTheLastLinesAsTheyStand) {
   // before the LF is dropped.
   const std::string a = line("2024-05-02 09:00", kLogin, "backlog", "wip");
   const std::string b = "not a transition line";
-  const std::string c = line("2024-05-05 21:00", kLogin, "wip", "done", "  +0000  (dev@example.com)");
+  const std::string c =
+      line("2024-05-05 21:00", kLogin, "wip", "done", "  +0000  (dev@example.com)");
   p.Write(kLog, a + "\n" + b + "\r\n" + c);
   struct Case {
     std::vector<std::string> args;
@@ -73,10 +74,11 @@ TEST(LogCommand, Failures) {
   RunResult neg = p.Run({"log", "--tail", "-1"});
   EXPECT_EQ(neg.status, 1);
   EXPECT_EQ(neg.out, "");
-  EXPECT_EQ(neg.err.rfind("Error: invalid argument \"-1\" for \"--tail\" flag: must be zero or more\n"
-                          "Usage:\n  vorlane log [flags]\n",
-                          0),
-            0u)
+  EXPECT_EQ(
+      neg.err.rfind("Error: invalid argument \"-1\" for \"--tail\" flag: must be zero or more\n"
+                    "Usage:\n  vorlane log [flags]\n",
+                    0),
+      0u)
       << neg.err;
   RunResult word = p.Run({"log", "--tail", "many"});
   EXPECT_EQ(word.status, 1);
@@ -130,8 +132,9 @@ TEST(MetricsCommand, BlockAndCSV) {
   // 0666 before the umask.
   for (auto [mask, mode] : {std::pair{"022", 0644}, std::pair{"000", 0666}}) {
     const std::string name = std::string("mask") + mask + ".csv";
-    RunResult r = p.Exec({"sh", "-c", std::string("umask ") + mask + "; exec \"$0\" metrics --export " + name,
-                          VorlaneBinary()});
+    RunResult r =
+        p.Exec({"sh", "-c", std::string("umask ") + mask + "; exec \"$0\" metrics --export " + name,
+                VorlaneBinary()});
     ASSERT_EQ(r.status, 0) << r.err;
     struct stat st;
     ASSERT_EQ(::stat(p.Path(name).c_str(), &st), 0);
@@ -144,7 +147,8 @@ TEST(MetricsCommand, BlockAndCSV) {
   p.Write(kLog, line("2024-05-02 09:00", "ROADMAP-a,b.md", "backlog", "wip"));
   RunResult wip = p.Run({"metrics", "--export", "out.csv"});
   EXPECT_EQ(wip.status, 0) << wip.err;
-  EXPECT_NE(wip.out.find("  WIP Age (1 items) :\n    - ROADMAP-a,b.md: "), std::string::npos) << wip.out;
+  EXPECT_NE(wip.out.find("  WIP Age (1 items) :\n    - ROADMAP-a,b.md: "), std::string::npos)
+      << wip.out;
   EXPECT_EQ(p.Read("out.csv"),
             "basename,from,to,timestamp\n"
             "\"ROADMAP-a,b.md\",backlog,wip,2024-05-02 09:00\n"
@@ -192,11 +196,12 @@ TEST(MetricsCommand, Since) {
   EXPECT_EQ(week.status, 0) << week.err;
   EXPECT_NE(week.out.find("  WIP Age (1 items) :\n    - ROADMAP-new.md: "), std::string::npos)
       << week.out;
-  EXPECT_EQ(p.Read("week.csv").rfind("basename,from,to,timestamp\nROADMAP-new.md,backlog,wip," +
-                                         recent + "\n\n",
-                                     0),
-            0u);
-  EXPECT_NE(p.Run({"metrics", "--since", "401d"}).out.find("  WIP Age (2 items) :\n"), std::string::npos);
+  EXPECT_EQ(
+      p.Read("week.csv")
+          .rfind("basename,from,to,timestamp\nROADMAP-new.md,backlog,wip," + recent + "\n\n", 0),
+      0u);
+  EXPECT_NE(p.Run({"metrics", "--since", "401d"}).out.find("  WIP Age (2 items) :\n"),
+            std::string::npos);
 
   // Nothing left: the no-data text, and no file.
   p.Write(kLog, line(old, "ROADMAP-old.md", "backlog", "wip"));
@@ -208,7 +213,8 @@ TEST(MetricsCommand, Since) {
 
 TEST(MetricsCommand, NoDataComesBeforeSince) {
   TempProject p;
-  for (const char* content : {"", "missing", "not a transition\n2024-02-30 10:00  a.md  wip → done\n"}) {
+  for (const char* content :
+       {"", "missing", "not a transition\n2024-02-30 10:00  a.md  wip → done\n"}) {
     if (std::string(content) != "missing") p.Write(kLog, content);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"metrics"}, {"metrics", "--since", "7w"}}) {
@@ -217,7 +223,8 @@ TEST(MetricsCommand, NoDataComesBeforeSince) {
       EXPECT_EQ(r.out, "No transitions recorded yet.\n") << content;
     }
   }
-  p.Write(kLog, line("2024-05-02 09:00", kLogin, "backlog", "wip") + std::string(65536, 'x') + "\n");
+  p.Write(kLog,
+          line("2024-05-02 09:00", kLogin, "backlog", "wip") + std::string(65536, 'x') + "\n");
   RunResult longLine = p.Run({"metrics"});
   EXPECT_EQ(longLine.status, 1);
   EXPECT_EQ(longLine.err, "Error: metrics: ler log: line longer than 65535 bytes\n");
@@ -233,7 +240,8 @@ TEST(MetricsCommand, CatalogTexts) {
        "Show roadmap state transition history", "Show last N transitions"},
       {"pt_BR.UTF-8", "Nenhuma transição registrada ainda.", "Nenhuma transição registrada ainda.",
        "Exibir histórico de transições de estado dos roadmaps", "Exibir as últimas N transições"},
-      {"es_ES.UTF-8", "Aún no hay transiciones registradas.", "No hay transiciones registradas aún.",
+      {"es_ES.UTF-8", "Aún no hay transiciones registradas.",
+       "No hay transiciones registradas aún.",
        "Mostrar historial de transiciones de estado de los roadmaps",
        "Mostrar las últimas N transiciones"},
   };
@@ -245,7 +253,9 @@ TEST(MetricsCommand, CatalogTexts) {
     EXPECT_EQ(help.rfind(c.logHelp + "\n", 0), 0u) << help;
     EXPECT_NE(help.find("--tail int   " + c.tail + " (default 20)"), std::string::npos) << help;
   }
-  EXPECT_EQ(p.Run({"metrics", "--help"}, {.env = {{"LANG", "pt_BR"}}}).out.rfind("Exibe métricas de delivery\n", 0), 0u);
+  EXPECT_EQ(p.Run({"metrics", "--help"}, {.env = {{"LANG", "pt_BR"}}})
+                .out.rfind("Exibe métricas de delivery\n", 0),
+            0u);
 }
 
 TEST(MetricsCommand, RoadmapDirFromTheConfiguration) {

@@ -71,7 +71,8 @@ Result<int64_t> parseSincePeriod(std::string_view value) {
   };
   for (size_t i = 0; i < number.size();) {
     const text::Rune r = text::DecodeRune(number, i);
-    if (r.value < '0' || r.value > '9') return invalid("caractere não numérico: " + quoteRune(r.value));
+    if (r.value < '0' || r.value > '9')
+      return invalid("caractere não numérico: " + quoteRune(r.value));
     i += r.size;
   }
   int64_t days = 0;
@@ -109,7 +110,8 @@ std::string metricsBlock(const metrics::Metrics& m) {
   else
     out += "  Cycle Time Mean   : " + daysAndHours(m.CycleTimeMean) + "\n";
   if (m.Throughput > 0)
-    out += fmt::format("  Throughput        : {} roadmaps/week\n", metrics::twoDecimals(m.Throughput));
+    out +=
+        fmt::format("  Throughput        : {} roadmaps/week\n", metrics::twoDecimals(m.Throughput));
   else
     out += "  Throughput        : n/a (no completed roadmaps)\n";
   if (m.WIP.empty()) {

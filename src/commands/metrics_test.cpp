@@ -22,8 +22,8 @@ TEST(MetricsBlock, Lines) {
                 "  Throughput        : n/a (no completed roadmaps)\n"
                 "  WIP Age           : no items in progress\n" +
                 kBottom);
-  EXPECT_EQ(metricsBlock(metrics::Metrics{36 * kHour, 3.5,
-                                          {{"b.md", 23 * kHour + 59 * kMinute}, {"a.md", 48 * kHour}}}),
+  EXPECT_EQ(metricsBlock(metrics::Metrics{
+                36 * kHour, 3.5, {{"b.md", 23 * kHour + 59 * kMinute}, {"a.md", 48 * kHour}}}),
             kTop +
                 "  Cycle Time Mean   : 1 days 12 hours\n"
                 "  Throughput        : 3.50 roadmaps/week\n"
@@ -71,7 +71,9 @@ TEST(MetricsSince, Grammar) {
       {"7 d", 0, "número inválido em \"7 d\": caractere não numérico: ' '"},
       {"٧d", 0, "número inválido em \"٧d\": caractere não numérico: '٧'"},
       {"'d", 0, "número inválido em \"'d\": caractere não numérico: '\\''"},
-      {"\x01" "d", 0, "número inválido em \"\\x01d\": caractere não numérico: '\\x01'"},
+      {"\x01"
+       "d",
+       0, "número inválido em \"\\x01d\": caractere não numérico: '\\x01'"},
       {"0d", 0, "número inválido em \"0d\": valor deve ser positivo"},
       {"00d", 0, "número inválido em \"00d\": valor deve ser positivo"},
       {"106752d", 0, "número inválido em \"106752d\": valor acima do máximo de 106751 dias"},
@@ -99,7 +101,8 @@ TEST(MetricsSince, CutOff) {
   const std::vector<metrics::Transition> log = {line(1, 12, 0), line(1, 12, 1), line(8, 11, 0)};
   const int64_t week = 7 * 24 * kHour;
   // Run at 12:00:30: the cut-off falls between the minutes.
-  const auto half = system_clock::time_point(sys_days(year(2024) / 5 / 8) + hours(12) + seconds(30));
+  const auto half =
+      system_clock::time_point(sys_days(year(2024) / 5 / 8) + hours(12) + seconds(30));
   EXPECT_EQ(keepSince(log, half, week), (std::vector{log[1], log[2]}));
   // Run at 12:00:00: a line exactly at the cut-off stays.
   const auto whole = system_clock::time_point(sys_days(year(2024) / 5 / 8) + hours(12));

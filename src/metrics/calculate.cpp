@@ -6,10 +6,6 @@
 
 namespace vorlane::metrics {
 
-std::function<std::chrono::system_clock::time_point()> metricsNow = [] {
-  return std::chrono::system_clock::now();
-};
-
 namespace {
 
 // One step of an item's history.
@@ -26,9 +22,9 @@ int64_t saturate(__int128 ns) {
 
 // b − a in nanoseconds, held at the limits of int64.
 int64_t sinceNs(Seconds a, Seconds b) {
-  return saturate((static_cast<__int128>(b.time_since_epoch().count()) -
-                   a.time_since_epoch().count()) *
-                  1000000000);
+  return saturate(
+      (static_cast<__int128>(b.time_since_epoch().count()) - a.time_since_epoch().count()) *
+      1000000000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/runenv.h"
 #include "metrics/transition.h"
 
 namespace vorlane::metrics {
@@ -25,9 +26,9 @@ struct Metrics {
   std::vector<WIPEntry> WIP;  ///< ordered by basename
 };
 
-/// The clock of the work-in-progress ages (the system clock by default);
-/// tests replace it.
-extern std::function<std::chrono::system_clock::time_point()> metricsNow;
+/// The clock of the work-in-progress ages and the --since cut-off (the
+/// run's clock).
+inline auto& metricsNow = runenv::now;
 
 /// The metrics of `transitions`, grouped by exact basename in log order.
 /// - Cycle time: from an item's first move to backlog or wip to its last

@@ -27,9 +27,13 @@ Transition tr(const std::string& name, const std::string& from, const std::strin
 class Calculate_ : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ = metricsNow;
     metricsNow = [] { return system_clock::time_point(at(20)) + seconds(30); };
   }
-  void TearDown() override { metricsNow = [] { return system_clock::now(); }; }
+  void TearDown() override { metricsNow = saved_; }
+
+ private:
+  std::function<system_clock::time_point()> saved_;
 };
 
 TEST_F(Calculate_, CasesFromTheLog) {
@@ -44,39 +48,59 @@ TEST_F(Calculate_, CasesFromTheLog) {
       {"reopened and done again: first start, last done; both dones count",
        {tr("a", "backlog", "wip", at(0)), tr("a", "wip", "done", at(3)),
         tr("a", "done", "wip", at(4)), tr("a", "wip", "done", at(6))},
-       6 * kDay, 2, {}},
+       6 * kDay,
+       2,
+       {}},
       {"abandoned: no cycle, not in progress",
-       {tr("a", "backlog", "wip", at(0)), tr("a", "wip", "abandoned", at(2))}, 0, 0, {}},
+       {tr("a", "backlog", "wip", at(0)), tr("a", "wip", "abandoned", at(2))},
+       0,
+       0,
+       {}},
       {"one done line: no start, a span of zero counts as a week",
-       {tr("a", "wip", "done", at(3))}, 0, 1, {}},
+       {tr("a", "wip", "done", at(3))},
+       0,
+       1,
+       {}},
       {"seven done over fourteen days",
        {tr("a", "wip", "done", at(0)), tr("b", "wip", "done", at(1)), tr("c", "wip", "done", at(2)),
         tr("d", "wip", "done", at(3)), tr("e", "wip", "done", at(4)), tr("f", "wip", "done", at(5)),
         tr("g", "wip", "done", at(14))},
-       0, 3.5, {}},
+       0,
+       3.5,
+       {}},
       {"seven done over three days",
        {tr("a", "wip", "done", at(0)), tr("b", "wip", "done", at(1)), tr("c", "wip", "done", at(1)),
         tr("d", "wip", "done", at(2)), tr("e", "wip", "done", at(2)), tr("f", "wip", "done", at(2)),
         tr("g", "wip", "done", at(3))},
-       0, 7, {}},
+       0,
+       7,
+       {}},
       {"a done line that carries an earlier time than the start enters the mean negative",
        {tr("a", "backlog", "wip", at(5)), tr("a", "wip", "done", at(2)),
         tr("b", "backlog", "wip", at(0)), tr("b", "wip", "done", at(1))},
-       -1 * kDay, 2, {}},
+       -1 * kDay,
+       2,
+       {}},
       {"reopened after its last done: no completed cycle, and never again in progress",
        {tr("a", "wip", "done", at(1)), tr("a", "done", "backlog", at(2)),
         tr("a", "backlog", "wip", at(3)), tr("b", "backlog", "wip", at(0)),
         tr("b", "wip", "done", at(2))},
-       2 * kDay, 2, {}},
+       2 * kDay,
+       2,
+       {}},
       {"in progress: from the last move to wip, blocked and analyzing included, by name",
        {tr("z", "backlog", "wip", at(0)), tr("z", "wip", "blocked", at(1)),
         tr("y", "backlog", "wip", at(2)), tr("y", "wip", "analyzing", at(3)),
         tr("y", "analyzing", "wip", at(10)), tr("x", "backlog", "wip", at(4)),
         tr("x", "wip", "done", at(5)), tr("w", "backlog", "analyzing", at(5))},
-       kDay, 0.7,  // one done over ten days
+       kDay,
+       0.7,  // one done over ten days
        {{"y", 10 * kDay + 30000000000}, {"z", 20 * kDay + 30000000000}}},
-      {"states compare exactly", {tr("a", "backlog", "WIP", at(0)), tr("a", "WIP", "Done", at(1))},
-       0, 0, {}},
+      {"states compare exactly",
+       {tr("a", "backlog", "WIP", at(0)), tr("a", "WIP", "Done", at(1))},
+       0,
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     const Metrics m = Calculate(c.log);

@@ -12,8 +12,6 @@
 
 namespace vorlane::metrics {
 
-std::function<Result<std::string>()> metricsGetwd = [] { return fs::Getwd(); };
-
 namespace {
 
 // Records go through a buffer of this size, so a failing write surfaces at
@@ -118,7 +116,8 @@ Status ExportCSV(const Metrics& m, const std::vector<Transition>& transitions,
   // inside, the final component is not followed (the check above and the
   // open see the same entry) and a pipe without a reader is not waited on.
   const std::string& opened = inside ? target : path;
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (inside ? O_NOFOLLOW | O_NONBLOCK : 0);
+  const int flags =
+      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (inside ? O_NOFOLLOW | O_NONBLOCK : 0);
   int fd;
   do {
     fd = ::open(opened.c_str(), flags, 0666);
@@ -131,18 +130,24 @@ Status ExportCSV(const Metrics& m, const std::vector<Transition>& transitions,
 
   CSVWriter w(fd, path);
   Status st = [&]() -> Status {
-    if (Status s = wrapped("metrics: escrever header CSV", w.Record({"basename", "from", "to", "timestamp"})); !s.ok())
+    if (Status s = wrapped("metrics: escrever header CSV",
+                           w.Record({"basename", "from", "to", "timestamp"}));
+        !s.ok())
       return s;
     for (const Transition& t : transitions) {
       const std::string ts = formatTimestamp(t.Timestamp, Zone::kLocal);
-      if (Status s = wrapped("metrics: escrever linha CSV", w.Record({t.Basename, t.From, t.To, ts})); !s.ok())
+      if (Status s =
+              wrapped("metrics: escrever linha CSV", w.Record({t.Basename, t.From, t.To, ts}));
+          !s.ok())
         return s;
     }
     if (Status s = wrapped("metrics: escrever separador CSV", w.Record({""})); !s.ok()) return s;
-    if (Status s = wrapped("metrics: escrever header métricas CSV", w.Record({"metric", "value"})); !s.ok())
+    if (Status s = wrapped("metrics: escrever header métricas CSV", w.Record({"metric", "value"}));
+        !s.ok())
       return s;
-    if (Status s = wrapped("metrics: escrever cycle_time",
-                           w.Record({"cycle_time_mean_hours", twoDecimals(hoursOf(m.CycleTimeMean))}));
+    if (Status s =
+            wrapped("metrics: escrever cycle_time",
+                    w.Record({"cycle_time_mean_hours", twoDecimals(hoursOf(m.CycleTimeMean))}));
         !s.ok())
       return s;
     if (Status s = wrapped("metrics: escrever throughput",

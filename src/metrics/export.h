@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/runenv.h"
 #include "metrics/calculate.h"
 #include "metrics/transition.h"
 
 namespace vorlane::metrics {
 
-/// The working directory the export checks its target against (the
-/// operating system's by default); tests replace it.
-extern std::function<Result<std::string>()> metricsGetwd;
+/// The working directory the export checks its target against (the run's).
+inline auto& metricsGetwd = runenv::getwd;
 
 /// `field` as a CSV field: enclosed in double quotes, inner quotes doubled,
 /// when it holds a comma, a double quote, a CR or an LF; otherwise as it is.

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "base/fs.h"
 #include "base/testutil.h"
 
 namespace vorlane::metrics {
@@ -14,9 +13,9 @@ TEST(CSV, FieldsAndDecimals) {
   struct Field {
     std::string in, out;
   } fields[] = {
-      {"plain.md", "plain.md"},   {"", ""},
-      {"a,b.md", "\"a,b.md\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"a\nb", "\"a\nb\""},       {"a\rb", "\"a\rb\""},
+      {"plain.md", "plain.md"}, {"", ""},
+      {"a,b.md", "\"a,b.md\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"a\nb", "\"a\nb\""},     {"a\rb", "\"a\rb\""},
       {" lead", " lead"},
   };
   for (const Field& f : fields) EXPECT_EQ(csvField(f.in), f.out) << f.in;
@@ -25,8 +24,14 @@ TEST(CSV, FieldsAndDecimals) {
     double in;
     std::string out;
   } numbers[] = {
-      {0, "0.00"},       {84, "84.00"},     {3.5, "3.50"},    {1.0 / 3, "0.33"},
-      {2.0 / 3, "0.67"}, {0.125, "0.12"},   {0.375, "0.38"},  {-0.5, "-0.50"},
+      {0, "0.00"},
+      {84, "84.00"},
+      {3.5, "3.50"},
+      {1.0 / 3, "0.33"},
+      {2.0 / 3, "0.67"},
+      {0.125, "0.12"},
+      {0.375, "0.38"},
+      {-0.5, "-0.50"},
       {2.675, "2.67"},  // the nearest double lies below the tie
       {1e20, "100000000000000000000.00"},
   };
@@ -50,15 +55,17 @@ TEST(ExportCSV, FailuresNameWhatWasBeingWritten) {
   testutil::TempDir dir;
   Status created = ExportCSV(Metrics{}, {}, dir / "missing/out.csv");
   ASSERT_FALSE(created.ok());
-  EXPECT_EQ(created.error().message,
-            "metrics: criar CSV: open " + (dir / "missing/out.csv") + ": no such file or directory");
+  EXPECT_EQ(created.error().message, "metrics: criar CSV: open " + (dir / "missing/out.csv") +
+                                         ": no such file or directory");
 
+  const auto saved = metricsGetwd;
   metricsGetwd = [] { return Result<std::string>(MakeError("getwd: no such file or directory")); };
   Status refused = ExportCSV(Metrics{}, {}, "out.csv");
-  metricsGetwd = [] { return fs::Getwd(); };
+  metricsGetwd = saved;
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().message,
-            "refusing write to out.csv: cannot verify containment: getwd: no such file or directory");
+  EXPECT_EQ(
+      refused.error().message,
+      "refusing write to out.csv: cannot verify containment: getwd: no such file or directory");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "metrics/logfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,40 +18,18 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 std::string LogPath(const config::ProjectConfig& cfg) { return cfg.RoadmapDir + "/.vorlane-log"; }
 
-LogFile::~LogFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-LogFile::LogFile(LogFile&& other) noexcept { *this = std::move(other); }
-
-LogFile& LogFile::operator=(LogFile&& other) noexcept {
-  if (this == &other) return *this;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = other.fd_;
-  other.fd_ = -1;
-  path_ = std::move(other.path_);
-  buf_ = std::move(other.buf_);
-  pos_ = other.pos_;
-  eof_ = other.eof_;
-  failed_ = other.failed_;
-  error_ = std::move(other.error_);
-  return *this;
-}
-
 Result<LogFile> LogFile::Open(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fs::ErrnoError("open", path, errno);
-  LogFile file;
-  file.fd_ = fd;
-  file.path_ = path;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return fs::ErrnoError("stat", path, errno);
-  if (!S_ISREG(st.st_mode))
-    return MakeError("open " + path + ": not a regular file", ErrorKind::kNotRegular);
-  return file;
+  Result<fs::OpenFile> file = fs::OpenRegularFile(path);
+  if (!file.ok()) {
+    // The reader's own refusal names no path; the listing's error should.
+    if (file.error().kind == ErrorKind::kNotRegular)
+      return MakeError("open " + path + ": not a regular file", ErrorKind::kNotRegular);
+    return std::move(file).take_error();
+  }
+  LogFile log;
+  log.file_ = std::move(file).value();
+  log.path_ = path;
+  return log;
 }
 
 void LogFile::Fail(Error e) {
@@ -69,7 +45,7 @@ bool LogFile::Fill() {
   const size_t old = buf_.size();
   buf_.resize(old + kReadChunk);
   for (;;) {
-    const ssize_t n = ::read(fd_, buf_.data() + old, kReadChunk);
+    const ssize_t n = ::read(file_.fd(), buf_.data() + old, kReadChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
@@ -84,7 +60,7 @@ bool LogFile::Fill() {
 }
 
 bool LogFile::NextLine(std::string* line) {
-  if (failed_ || fd_ < 0) return false;
+  if (failed_ || file_.fd() < 0) return false;
   size_t scanned = pos_;  // bytes before this offset hold no LF
   for (;;) {
     const size_t nl = buf_.find('\n', scanned);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/fs.h"
 #include "config/config.h"
 #include "metrics/transition.h"
 
@@ -21,13 +22,6 @@ std::string LogPath(const config::ProjectConfig& cfg);
 /// A log file opened for reading; closed when the value is destroyed.
 class LogFile {
  public:
-  LogFile() = default;
-  ~LogFile();
-  LogFile(LogFile&& other) noexcept;
-  LogFile& operator=(LogFile&& other) noexcept;
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
-
   /// Opens `path` read-only without blocking (a named pipe is never waited
   /// on) and checks that it is a regular file. Fails with "open <path>:
   /// <reason>" (kNotExist when it does not exist), or "open <path>: not a
@@ -47,7 +41,7 @@ class LogFile {
   bool Fill();
   void Fail(Error e);
 
-  int fd_ = -1;
+  fs::OpenFile file_;
   std::string path_;
   std::string buf_;
   size_t pos_ = 0;

@@ -1,11 +1,10 @@
 #include "metrics/transition.h"
 
+#include <re2/re2.h>
 #include <time.h>
 
 #include <cerrno>
 #include <cstdio>
-
-#include <re2/re2.h>
 
 #include "base/text.h"
 

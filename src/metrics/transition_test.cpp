@@ -59,7 +59,8 @@ TEST(TransitionLine, Table) {
       {"2024-05-02 09:00  a\xff.md  backlog → wip",
        Transition{utc(2024, 5, 2, 9, 0), "a\xff.md", "backlog", "wip"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseTransitionLine(c.line, Zone::kLocal), c.want) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(parseTransitionLine(c.line, Zone::kLocal), c.want) << c.line;
 }
 
 TEST(TransitionLine, ZoneOfTheReader) {
@@ -117,7 +118,8 @@ TEST(ParseLog, LineLengthLimitAndOpenFailures) {
   for (const char* name : {"folder", "fifo"}) {
     auto r = ParseLog(dir / name);
     ASSERT_FALSE(r.ok()) << name;
-    EXPECT_EQ(r.error().message, "metrics: abrir log: open " + (dir / name) + ": not a regular file");
+    EXPECT_EQ(r.error().message,
+              "metrics: abrir log: open " + (dir / name) + ": not a regular file");
   }
 }
 
