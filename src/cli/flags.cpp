@@ -275,7 +275,7 @@ std::string FlagUsages(const std::vector<const Flag*>& flags) {
     std::string left = f->shorthand != 0 ? std::string("  -") + f->shorthand + ", --" + f->name
                                           : "      --" + f->name;
     if (!f->TypeName().empty()) left += " " + f->TypeName();
-    std::string right = f->usage;
+    std::string right = f->usage_lazy ? f->usage_lazy() : f->usage;
     if (!f->default_text.empty() && f->type != FlagType::kBool)
       right += " (default " + f->default_text + ")";
     width = std::max(width, text::RuneCount(left));

@@ -1,6 +1,7 @@
 #pragma once
 // Typed command-line flags and the parser of a command's argument words.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct Flag {
   std::string name;
   char shorthand = 0;
   std::string usage;
+  /// Computes the usage text when help first needs it (for texts looked up
+  /// in the message catalog, so that building the tree stays cheap).
+  std::function<std::string()> usage_lazy;
   FlagType type = FlagType::kBool;
   bool bool_value = false;
   std::string string_value;

@@ -30,6 +30,10 @@ std::unique_ptr<cli::Command> newRoadmapCmd();
 std::unique_ptr<cli::Command> newRoadmapNewCmd();
 /// `roadmap move`: moves a roadmap between lifecycle-state folders.
 std::unique_ptr<cli::Command> newRoadmapMoveCmd();
+/// `log`: lists the last lines of the roadmap transition log.
+std::unique_ptr<cli::Command> newLogCmd();
+/// `metrics`: cycle time, throughput and work-in-progress age from the transition log.
+std::unique_ptr<cli::Command> newMetricsCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
 

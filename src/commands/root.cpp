@@ -51,6 +51,8 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(std::move(help));    // 11
   cmds.push_back(newConfigureCmd());  // 12
   cmds.push_back(newVersionCmd());    // 13
+  cmds.push_back(newLogCmd());        // 14
+  cmds.push_back(newMetricsCmd());    // 17
   cmds.push_back(newContextCmd());    // 19
   cmds.push_back(newNoteCmd());       // 20
   cmds.push_back(newChangelogCmd());  // 27
