@@ -76,16 +76,14 @@ std::string identityPath(const std::string& root) {
 
 Result<IdentityConfig> LoadIdentity(const std::string& root) {
   const std::string p = identityPath(root);
-  Result<std::string> bytes = fs::ReadFile(p);
+  Result<std::string> bytes = fs::ReadRegularFile(p);
   if (!bytes.ok()) {
     if (bytes.error().Is(ErrorKind::kNotExist)) return IdentityConfig{};
-    return WrapError(fmt::format("identity: falha ao ler {}: {}", p, bytes.error().message),
-                     std::move(bytes).take_error());
+    return Wrap("identity: falha ao ler " + p, std::move(bytes).take_error());
   }
   Result<IdentityConfig> cfg = DecodeIdentity(*bytes);
   if (!cfg.ok())
-    return WrapError(fmt::format("identity: falha ao decodificar {}: {}", p, cfg.error().message),
-                     std::move(cfg).take_error());
+    return Wrap("identity: falha ao decodificar " + p, std::move(cfg).take_error());
   if (cfg->SchemaVersion != 1)
     return MakeError(fmt::format("identity: versao de schema nao suportada em {}: {} (esperado {})",
                                  p, cfg->SchemaVersion, 1));
@@ -116,8 +114,7 @@ Status Save(const std::string& root, const IdentityConfig& cfg) {
   const std::string target = identityPath(*resolved);
   Status s = pathguard::GuardedWrite(*resolved, target, bytes, 0600);
   if (!s.ok())
-    return WrapError(fmt::format("identity: falha ao gravar {}: {}", target, s.error().message),
-                     std::move(s).take_error());
+    return Wrap("identity: falha ao gravar " + target, std::move(s).take_error());
   return Status::Ok();
 }
 

@@ -178,6 +178,16 @@ TEST(IdentityFile, LoadCases) {
   }
 }
 
+TEST(IdentityFile, ANamedPipeIsRefusedWithoutWaiting) {
+  TempDir home;
+  std::filesystem::create_directories(home / ".vorlane");
+  ASSERT_EQ(::mkfifo((home / ".vorlane/identity.json").c_str(), 0600), 0);
+  Result<IdentityConfig> got = LoadIdentity(home.dir);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().message,
+            "identity: falha ao ler " + identityPath(home.dir) + ": not a regular file");
+}
+
 TEST(IdentityFile, SaveRefusesALinkedStateDirectory) {
   TempDir home, elsewhere;
   std::filesystem::create_symlink(elsewhere.dir, home / ".vorlane");

@@ -61,7 +61,7 @@ std::string thirdPartyReferencesPath(const std::string& root) {
 }
 
 Result<ThirdPartyReferenceRegistry> loadThirdPartyReferenceRegistry(const std::string& root) {
-  Result<std::string> bytes = fs::ReadFile(thirdPartyReferencesPath(root));
+  Result<std::string> bytes = fs::ReadRegularFile(thirdPartyReferencesPath(root));
   if (!bytes.ok()) {
     if (bytes.error().Is(ErrorKind::kNotExist)) return ThirdPartyReferenceRegistry{};
     return Wrap("read thirdparty reference registry", std::move(bytes).take_error());
