@@ -8,6 +8,7 @@
 // before the first ":", its raw value the text after it; a value is quoted
 // when, trimmed, it is at least two characters long and both begins and
 // ends with a double quote.
+#include <optional>
 #include <string>
 #include <string_view>
 
