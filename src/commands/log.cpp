@@ -28,7 +28,7 @@ std::unique_ptr<cli::Command> newLogCmd() {
   };
   c->run = [](cli::Command& cmd, const cli::Args&) -> Status {
     const size_t tail = static_cast<size_t>(cmd.GetInt("tail"));
-    const config::ProjectConfig cfg = config::Load();
+    VORLANE_TRY(cfg, config::Load());
     Result<metrics::LogFile> file = metrics::LogFile::Open(metrics::LogPath(cfg));
     if (!file.ok()) {
       if (file.error().kind != ErrorKind::kNotExist) return std::move(file).take_error();

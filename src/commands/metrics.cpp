@@ -132,7 +132,7 @@ std::unique_ptr<cli::Command> newMetricsCmd() {
   c->flags.String("export", 0, "", "Export metrics to CSV file");
   // Positional words are accepted and ignored.
   c->run = [](cli::Command& cmd, const cli::Args&) -> Status {
-    const config::ProjectConfig cfg = config::Load();
+    VORLANE_TRY(cfg, config::Load());
     Result<std::vector<metrics::Transition>> all = metrics::ParseLog(metrics::LogPath(cfg));
     if (!all.ok()) return std::move(all).take_error();
     // No data wins over a bad --since: there is nothing to filter.

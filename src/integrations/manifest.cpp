@@ -7,13 +7,18 @@
 #include "base/fs.h"
 #include "base/json.h"
 #include "base/path.h"
-#include "integrations/decode.h"
+#include "base/json_fields.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 
 namespace vorlane::integrations {
 
 namespace {
+
+using json::ExpectObject;
+using json::GetInt;
+using json::GetString;
+using json::TypeError;
 
 nlohmann::ordered_json ClaimJSON(const Claim& c) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();

@@ -8,7 +8,7 @@
 #include "base/json.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "integrations/decode.h"
+#include "base/json_fields.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "thirdparty/redact_url.h"
@@ -17,10 +17,10 @@ namespace vorlane::thirdparty {
 
 namespace {
 
-using integrations::ExpectObject;
-using integrations::GetBool;
-using integrations::GetString;
-using integrations::TypeError;
+using json::ExpectObject;
+using json::GetBool;
+using json::GetString;
+using json::TypeError;
 
 Status DecodeEntry(const nlohmann::json& v, ProvenanceEntry& e) {
   if (Status s = ExpectObject(v, "entry"); !s.ok()) return s;
@@ -43,7 +43,7 @@ Result<Provenance> DecodeProvenance(std::string_view bytes) {
   p.SchemaVersion = 0;
   if (Status s = ExpectObject(v, "provenance"); !s.ok()) return std::move(s).take_error();
   if (v.is_null()) return p;
-  if (Status s = integrations::GetInt(v, "schema_version", p.SchemaVersion); !s.ok())
+  if (Status s = json::GetInt(v, "schema_version", p.SchemaVersion); !s.ok())
     return std::move(s).take_error();
   auto it = v.find("entries");
   if (it == v.end() || it->is_null()) return p;

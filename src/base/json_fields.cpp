@@ -1,9 +1,9 @@
-#include "integrations/decode.h"
+#include "base/json_fields.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
 
-namespace vorlane::integrations {
+namespace vorlane::json {
 
 namespace {
 
@@ -76,4 +76,4 @@ Status GetBool(const nlohmann::json& obj, std::string_view key, bool& out) {
   return Status::Ok();
 }
 
-}  // namespace vorlane::integrations
+}  // namespace vorlane::json

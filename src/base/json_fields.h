@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 
-namespace vorlane::integrations {
+namespace vorlane::json {
 
 /// "json: cannot unmarshal <kind of v> into field <field> of type <want>".
 Error TypeError(std::string_view field, std::string_view want, const nlohmann::json& v);
@@ -26,4 +26,4 @@ Status GetInt(const nlohmann::json& obj, std::string_view key, int64_t& out);
 /// Reads the boolean member `key` of the object `obj` into `out`.
 Status GetBool(const nlohmann::json& obj, std::string_view key, bool& out);
 
-}  // namespace vorlane::integrations
+}  // namespace vorlane::json
