@@ -21,6 +21,12 @@ std::string Quote(std::string_view s);
 /// bytes included, stays as it is.
 std::string EscapeControls(std::string_view s);
 
+/// `s` with the escapes Quote uses for invalid UTF-8 bytes and code points
+/// that are not printable, without quotation marks: '"' and '\\' stay as
+/// they are. For printing untrusted text on a line of its own, where a line
+/// feed or a terminal escape must not take effect.
+std::string EscapeNonPrintable(std::string_view s);
+
 /// The items between brackets, separated by single blanks: "[a b c]", "[]".
 std::string FormatList(const std::vector<std::string>& items);
 

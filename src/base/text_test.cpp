@@ -64,6 +64,17 @@ TEST(TextEscapeControls, ControlsOnly) {
   for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
 }
 
+TEST(TextEscapeNonPrintable, EscapesLikeQuoteWithoutQuoting) {
+  const Case cases[] = {
+      // Printable text, quotes and backslashes included, stays byte for byte.
+      {R"(bash -c "echo \"hi\"" ✓)", R"(bash -c "echo \"hi\"" ✓)"},
+      {"line\nfeed\x1b[2Kend\t\u2028", R"(line\nfeed\x1b[2Kend\t\u2028)"},
+      {"bad\xff\xc3", R"(bad\xff\xc3)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeNonPrintable(c.in), c.want) << c.want;
+}
+
 TEST(TextFormatList, BracketsAndBlanks) {
   EXPECT_EQ(FormatList({}), "[]");
   EXPECT_EQ(FormatList({"a"}), "[a]");
