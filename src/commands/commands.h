@@ -36,5 +36,7 @@ std::unique_ptr<cli::Command> newLogCmd();
 std::unique_ptr<cli::Command> newMetricsCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
+/// `barrier`: the five-check release barrier of one roadmap wave.
+std::unique_ptr<cli::Command> newBarrierCmd();
 
 }  // namespace vorlane::commands
