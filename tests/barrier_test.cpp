@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "harness.h"
 
@@ -379,13 +380,14 @@ TEST(Barrier, OriginTrust) {
        },
        {},
        notEvaluated("gates not evaluated: roadmap content differs from origin/main" + kTrustHint)},
-      {"committed but not fetched again",
+      {"pushed, but the remote-tracking ref is older",
        [&](const TempProject& p) {
          p.GitInit();
          publish(p);
          p.Write(roadmap, text + "\n");
          p.CommitAll("edit");
-         p.Git({"push", "-q", "origin", "main:other"});
+         p.Git({"push", "-q", "origin", "main"});
+         p.Git({"update-ref", "refs/remotes/origin/main", "HEAD~1"});
        },
        {},
        notEvaluated("gates not evaluated: roadmap content differs from origin/main" + kTrustHint)},
@@ -477,8 +479,7 @@ TEST(Barrier, GateVettingAndExits) {
   for (const Case& c : cases) {
     TempProject p;
     p.Write("docs/adr/.keep", "");
-    std::vector<std::string> gates = c.gates;
-    p.Write("docs/roadmaps/done/ROADMAP-g.md", oneWave("1", gates));
+    p.Write("docs/roadmaps/done/ROADMAP-g.md", oneWave("1", c.gates));
     RunResult r = p.Run({"barrier", "ROADMAP-g", "--wave", "1", "--trust-local-gates"});
     EXPECT_EQ(section(r.out, "gates"), c.want) << c.name << r.out;
     EXPECT_EQ(r.status, c.want.rfind("✓", 0) == 0 ? 0 : 1) << c.name;
