@@ -219,6 +219,25 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
+std::string EscapeControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    Rune r = DecodeRune(s, i);
+    const bool invalid = r.value == 0xFFFD && r.size == 1;
+    const bool control = !invalid && r.value != '\t' && r.value != '\n' &&
+                         (r.value < 0x20 || (r.value >= 0x7F && r.value < 0xA0));
+    if (control) {
+      std::string q = Quote(s.substr(i, r.size));
+      out.append(q, 1, q.size() - 2);
+    } else {
+      out.append(s.substr(i, r.size));
+    }
+    i += r.size;
+  }
+  return out;
+}
+
 std::string FormatList(const std::vector<std::string>& items) {
   return "[" + Join(items, " ") + "]";
 }

@@ -14,6 +14,13 @@ namespace vorlane::text {
 /// \UNNNNNNNN; printable code points are written as they are.
 std::string Quote(std::string_view s);
 
+/// `s` for a terminal: every control character (C0, DEL, C1) other than tab
+/// and line feed written as Quote writes it, without the quotes ("\x1b",
+/// "\r", "\u0085"), so text read from documents cannot move the cursor,
+/// clear the screen or rewrite what was printed. Everything else, invalid
+/// bytes included, stays as it is.
+std::string EscapeControls(std::string_view s);
+
 /// The items between brackets, separated by single blanks: "[a b c]", "[]".
 std::string FormatList(const std::vector<std::string>& items);
 
