@@ -179,7 +179,7 @@ TEST(Barrier, ExactReports) {
           "  Caducou: " + long_reason + "\n"                      // 14
           "\n"                                                    // 15
           "### ML-2 unmet\n"                                      // 16
-          "**Status:** 🚧 in progress\n"                          // 17
+          "**Status:** 🚧 in\x1b[2J progress\n"                   // 17
           "**Acceptance criteria:**\n"                            // 18
           "- [x] a\n"                                             // 19
           "- [ ] b\n"                                             // 20
@@ -205,7 +205,7 @@ TEST(Barrier, ExactReports) {
             "✗ wave_headings: blocked\n"
             "    - line 3: \"1.5\" is not a valid wave label\n"
             "✗ mls_complete: blocked\n"
-            "    - ML-2: not complete (status: 🚧 in progress)\n"
+            "    - ML-2: not complete (status: 🚧 in\\x1b[2J progress)\n"
             "    - ML-3: not complete (status: missing)\n"
             "✗ acceptance_evidence: blocked\n"
             "    - ML-2: 2 unmet acceptance criteria\n"
@@ -236,7 +236,7 @@ TEST(Barrier, ExactReports) {
             R"j({"name":"wave_headings","status":"blocked","evidence":[],)j"
             R"j("failures":["line 3: \"1.5\" is not a valid wave label"]},)j"
             R"j({"name":"mls_complete","status":"blocked","evidence":["ML-1: ✅","ML-4: ✅"],)j"
-            R"j("failures":["ML-2: not complete (status: 🚧 in progress)",)j"
+            R"j("failures":["ML-2: not complete (status: 🚧 in\u001b[2J progress)",)j"
             R"j("ML-3: not complete (status: missing)"]},)j"
             R"j({"name":"acceptance_evidence","status":"blocked","evidence":["ML-1: 1 criteria met"],)j"
             R"j("failures":["ML-2: 2 unmet acceptance criteria","ML-2: unrecognized checkbox at line 21",)j"
@@ -249,7 +249,7 @@ TEST(Barrier, ExactReports) {
             R"j("evidence":["test -n \"a\" \u0026\u0026 true: exit 0"],"failures":["exit 4: exit 4"]},)j"
             R"j({"name":"validate","status":"passed","evidence":["0 violations, 0 warnings"],"failures":[]}],)j"
             R"j("failures":["wave_headings: line 3: \"1.5\" is not a valid wave label",)j"
-            R"j("mls_complete: ML-2: not complete (status: 🚧 in progress)",)j"
+            R"j("mls_complete: ML-2: not complete (status: 🚧 in\u001b[2J progress)",)j"
             R"j("mls_complete: ML-3: not complete (status: missing)",)j"
             R"j("acceptance_evidence: ML-2: 2 unmet acceptance criteria",)j"
             R"j("acceptance_evidence: ML-2: unrecognized checkbox at line 21",)j"

@@ -62,7 +62,7 @@ Result<BarrierResult> Evaluate(const Request& request, std::ostream& notices) {
   for (const roadmapdoc::MalformedWave& m : parsed.malformed)
     notices << fmt::format(
         "vorlane barrier: malformed wave heading at line {}: \"{}\" is not a valid wave label\n",
-        m.Line, m.Token);
+        m.Line, text::EscapeControls(m.Token));
   notices.flush();
 
   const roadmapdoc::WaveBlock* wave = nullptr;

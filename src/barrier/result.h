@@ -53,6 +53,7 @@ std::string FormatJSON(const BarrierResult& result);
 
 /// The text report, every line ending in a newline: the title, each check
 /// with its mark, failures, lapsed summaries and details, then the result.
+/// Texts from the roadmap are as written: escape them for a terminal.
 std::string FormatText(const BarrierResult& result);
 
 }  // namespace vorlane::barrier

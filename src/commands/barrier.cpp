@@ -36,7 +36,7 @@ Status runBarrier(cli::Command& cmd, const barrier::Request& request, bool as_js
   if (as_json)
     cmd.Out() << barrier::FormatJSON(*result) << "\n";
   else
-    cmd.Out() << barrier::FormatText(*result);
+    cmd.Out() << text::EscapeControls(barrier::FormatText(*result));
   if (result->status != barrier::kPassed) return ExitError(1);
   return Status::Ok();
 }
