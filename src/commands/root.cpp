@@ -55,6 +55,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newMetricsCmd());    // 17
   cmds.push_back(newContextCmd());    // 19
   cmds.push_back(newNoteCmd());       // 20
+  cmds.push_back(newBarrierCmd());    // 23
   cmds.push_back(newChangelogCmd());  // 27
   cmds.push_back(newAuditSurfaceCmd());  // 29
   for (auto& c : cmds) root->Add(std::move(c));
