@@ -20,17 +20,6 @@ using json::GetInt;
 using json::GetString;
 using json::TypeError;
 
-nlohmann::ordered_json ClaimJSON(const Claim& c) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["target"] = c.Target;
-  j["surface"] = c.Surface;
-  j["scope"] = c.Scope;
-  j["kind"] = c.Kind;
-  j["item"] = c.Item;
-  if (!c.Origin.empty()) j["origin"] = c.Origin;
-  return j;
-}
-
 Status DecodeClaim(const nlohmann::json& v, Claim& c) {
   if (Status s = ExpectObject(v, "claim"); !s.ok()) return s;
   if (v.is_null()) return Status::Ok();
@@ -82,6 +71,17 @@ Result<Manifest> DecodeManifest(std::string_view bytes) {
 
 }  // namespace
 
+nlohmann::ordered_json ClaimJSON(const Claim& c) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["target"] = c.Target;
+  j["surface"] = c.Surface;
+  j["scope"] = c.Scope;
+  j["kind"] = c.Kind;
+  j["item"] = c.Item;
+  if (!c.Origin.empty()) j["origin"] = c.Origin;
+  return j;
+}
+
 bool IsThirdParty(const ManifestArtifact& a) {
   for (const Claim& c : a.Claims)
     if (c.Origin == "thirdparty") return true;
@@ -95,7 +95,7 @@ std::string ManifestPath(const std::string& root) {
 Manifest emptyManifest() { return Manifest{}; }
 
 Result<Manifest> loadManifest(const std::string& path) {
-  Result<std::string> bytes = fs::ReadFile(path);
+  Result<std::string> bytes = fs::ReadRegularFile(path);
   if (!bytes.ok()) {
     if (bytes.error().Is(ErrorKind::kNotExist)) return emptyManifest();
     return Wrap("read integration manifest", std::move(bytes).take_error());
