@@ -370,7 +370,7 @@ Status NewRoadmapFromREQ(const std::string& reqPath, std::string_view agent, boo
                          std::ostream& out, std::ostream& err) {
   Status agentOk = checkAgentNamespace(agent);
   if (!agentOk.ok()) return agentOk;
-  Result<std::string> data = fs::ReadFile(reqPath);
+  Result<std::string> data = fs::ReadRegularFile(reqPath);
   if (!data.ok()) return Wrap("reading REQ", std::move(data).take_error());
   REQForRoadmap req = parseREQForRoadmap(*data);
   std::string title = req.title.empty() ? titleFromREQName(path::Base(reqPath)) : req.title;
