@@ -34,10 +34,13 @@ Status promptIntegrationSelection(const in::Catalog& catalog, const std::string&
   for (const in::Item& i : catalog.Items(kind)) item_options.push_back({i.Name, i.ID});
   std::string title = kind;
   if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  // The answers are bound to the options: what --items already names
+  // starts chosen (nothing, unless the flag was given).
   forms::Form form;
-  form.groups.push_back({{forms::MultiSelect("targets", "Target CLIs", std::move(target_options)),
-                          forms::MultiSelect("items", title + " to manage", std::move(item_options))},
-                         nullptr});
+  form.groups.push_back(
+      {{forms::MultiSelect("targets", "Target CLIs", std::move(target_options), targets),
+        forms::MultiSelect("items", title + " to manage", std::move(item_options), items)},
+       nullptr});
   Status s = forms::showForm(form);
   targets = form.Chosen("targets");
   items = form.Chosen("items");

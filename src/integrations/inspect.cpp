@@ -98,7 +98,7 @@ Result<Inspection> inspectResolved(const std::string& destination, const Manifes
   in.Registered = entry != nullptr;
   in.Managed = entry != nullptr && holdsClaim(*entry, plan.Claim);
 
-  Result<std::string> bytes = fs::ReadRegularFile(destination);
+  Result<std::string> bytes = fs::ReadRegularFileNamed(destination);
   if (!bytes.ok()) {
     if (bytes.error().kind == ErrorKind::kNotExist) {
       in.State = std::string(kNotInstalled);

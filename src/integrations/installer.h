@@ -118,12 +118,6 @@ std::string contentHash(std::string_view bytes);
 /// True when `entry` holds `claim` (all six fields equal).
 bool holdsClaim(const ManifestArtifact& entry, const Claim& claim);
 
-/// How the transaction replaces a file: the parent directories created with
-/// mode 0700, then a temporary file renamed over the target with exactly
-/// `mode`. Replaceable so that tests can make a write fail.
-extern std::function<Status(const std::string& target, std::string_view data, mode_t mode)>
-    atomicWrite;
-
 /// The refusals of one plan against the manifest as loaded, and whether it
 /// is skipped (an outdated file that install does not replace without force).
 Result<bool> preflight(const Manifest& manifest, bool force, MutationOp op,

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "base/testutil.h"
 #include "integrations/sha256.h"
+#include "pathguard/write.h"
 
 namespace vorlane::integrations {
 namespace {
@@ -43,9 +46,9 @@ class InstallerTest : public ::testing::Test {
     std::filesystem::create_directories(t_ / "home");
     m_.ProjectRoot = t_ / "proj";
     m_.Home = t_ / "home";
-    saved_writer_ = atomicWrite;
+    saved_writer_ = pathguard::atomicWriteData;
   }
-  void TearDown() override { atomicWrite = saved_writer_; }
+  void TearDown() override { pathguard::atomicWriteData = saved_writer_; }
 
   std::string Proj(const std::string& rel) const { return t_ / ("proj/" + rel); }
   std::string ResolveError(const PlannedArtifact& p) {
@@ -57,7 +60,7 @@ class InstallerTest : public ::testing::Test {
 
   TempDir t_;
   Manager m_;
-  std::function<Status(const std::string&, std::string_view, mode_t)> saved_writer_;
+  std::function<int(int, std::string_view)> saved_writer_;
 };
 
 TEST_F(InstallerTest, ResolveKeepsEveryDestinationBeneathItsScopeRoot) {
@@ -181,7 +184,7 @@ TEST_F(InstallerTest, InspectionStates) {
   std::filesystem::create_directory(dest);
   Result<Inspection> dir = inspectResolved(dest, Manifest{}, plan);
   ASSERT_FALSE(dir.ok());
-  EXPECT_EQ(dir.error().message, "read artifact \"" + dest + "\": not a regular file");
+  EXPECT_EQ(dir.error().message, "read artifact \"" + dest + "\": read " + dest + ": not a regular file");
 }
 
 // A transaction whose second file write fails leaves every path as it was.
@@ -196,17 +199,19 @@ TEST_F(InstallerTest, FailedWriteRollsEverythingBack) {
   ASSERT_TRUE(writeManifest(Proj(".vorlane/integrations-manifest.json"), before).ok());
   const std::string manifest_bytes = t_.Read("proj/.vorlane/integrations-manifest.json");
 
-  int writes = 0;
-  atomicWrite = [&](const std::string& target, std::string_view data, mode_t mode) -> Status {
-    if (++writes == 2) return MakeError("disk full");
-    return saved_writer_(target, data, mode);
+  // The manifests are written first, then the files in plan order.
+  pathguard::atomicWriteData = [&](int fd, std::string_view data) {
+    return data == "two\n" ? ENOSPC : saved_writer_(fd, data);
   };
   std::vector<PlannedArtifact> plans = {Plan("project", "a/one.md", "one\n", "one"),
                                         Plan("project", "b/two.md", "two\n", "two"),
                                         Plan("global", "~/three.md", "three\n", "three")};
   Result<MutationResult> r = m_.Install(plans, true);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message, "write managed artifact \"" + Proj("b/two.md") + "\": disk full");
+  const std::string prefix =
+      "write managed artifact \"" + Proj("b/two.md") + "\": write " + Proj("b/.vorlane-tmp-");
+  EXPECT_EQ(r.error().message.substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(r.error().message.ends_with(": no space left on device")) << r.error().message;
   EXPECT_FALSE(std::filesystem::exists(Proj("a/one.md")));
   EXPECT_EQ(t_.Read("proj/b/two.md"), "mine\n");
   EXPECT_EQ(Mode(Proj("b/two.md")), 0600u);
@@ -218,17 +223,21 @@ TEST_F(InstallerTest, FailedWriteRollsEverythingBack) {
 // A path the rollback cannot put back is named beside the original error.
 TEST_F(InstallerTest, FailedRestoreIsReported) {
   t_.Write("proj/b.md", "mine\n");
-  atomicWrite = [&](const std::string& target, std::string_view data, mode_t mode) -> Status {
-    if (target == Proj("b.md")) return MakeError("read-only file system");
-    return saved_writer_(target, data, mode);
+  // The new bytes cannot be written, nor the old ones put back.
+  pathguard::atomicWriteData = [&](int fd, std::string_view data) {
+    return data == "b\n" || data == "mine\n" ? EROFS : saved_writer_(fd, data);
   };
   testing::internal::CaptureStderr();
   Result<MutationResult> r =
       m_.Install({Plan("project", "a.md", "a\n", "a"), Plan("project", "b.md", "b\n", "b")}, true);
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message, "write managed artifact \"" + Proj("b.md") + "\": read-only file system");
-  EXPECT_EQ(err, "vorlane: rollback could not restore " + Proj("b.md") + ": read-only file system\n");
+  EXPECT_TRUE(r.error().message.starts_with("write managed artifact \"" + Proj("b.md") + "\": write "));
+  const std::string prefix = "vorlane: rollback could not restore " + Proj("b.md") + ": write ";
+  EXPECT_EQ(err.substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(err.ends_with(": read-only file system\n")) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_EQ(t_.Read("proj/b.md"), "mine\n");
   EXPECT_FALSE(std::filesystem::exists(Proj("a.md")));
   EXPECT_FALSE(std::filesystem::exists(Proj(".vorlane/integrations-manifest.json")));
 }
@@ -243,7 +252,7 @@ TEST_F(InstallerTest, ScreeningRefusesBeforeAnyChange) {
   std::filesystem::create_directories(Proj("d.md"));
   r = m_.Install({Plan("project", "ok.md"), Plan("project", "d.md")}, true);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message, "read artifact \"" + Proj("d.md") + "\": not a regular file");
+  EXPECT_EQ(r.error().message, "read artifact \"" + Proj("d.md") + "\": read " + Proj("d.md") + ": not a regular file");
   EXPECT_FALSE(std::filesystem::exists(Proj("ok.md")));
   EXPECT_FALSE(std::filesystem::exists(Proj(".vorlane")));
   // An empty list succeeds and writes nothing.

@@ -21,13 +21,14 @@
 
 namespace vorlane::integrations {
 
-std::function<Status(const std::string&, std::string_view, mode_t)> atomicWrite =
-    [](const std::string& target, std::string_view data, mode_t mode) -> Status {
+namespace {
+
+// Replaces a file: missing parent directories are created with mode 0700,
+// then the bytes go to a temporary file renamed over the target.
+Status atomicWrite(const std::string& target, std::string_view data, mode_t mode) {
   if (Status s = fs::MkdirAll(path::Dir(target), 0700); !s.ok()) return s;
   return pathguard::AtomicWrite(target, data, mode);
-};
-
-namespace {
+}
 
 std::string Q(std::string_view s) { return text::Quote(s); }
 
@@ -63,7 +64,7 @@ Result<fileSnapshot> TakeSnapshot(const std::string& p) {
     return std::move(info).take_error();
   }
   if (!info->is_regular()) return MakeError(fmt::format("refusing non-regular file {}", Q(p)));
-  Result<std::string> data = fs::ReadRegularFile(p);
+  Result<std::string> data = fs::ReadRegularFileNamed(p);
   if (!data.ok()) return std::move(data).take_error();
   return fileSnapshot{true, std::move(data).value(), static_cast<mode_t>(info->mode & 0777)};
 }
@@ -181,7 +182,7 @@ Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool f
                                                       MutationOp op, const resolvedPlan& p) {
   const bool claimed = Claimed(manifest, p);
   const std::string planned = contentHash(p.plan.Content);
-  Result<std::string> bytes = fs::ReadRegularFile(p.destination);
+  Result<std::string> bytes = fs::ReadRegularFileNamed(p.destination);
   bool missing = false;
   if (!bytes.ok()) {
     if (bytes.error().kind != ErrorKind::kNotExist) return std::move(bytes).take_error();
