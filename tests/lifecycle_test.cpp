@@ -67,10 +67,10 @@ std::string Manifest(const std::vector<std::string>& entries) {
 
 TEST(Lifecycle, SkillsInProjectScope) {
   TempProject p;
-  const std::vector<std::string> install = {"skills", "install", "--targets", "claude",
-                                            "--items", "plan,review", "--scope", "project"};
-  const std::string install_out =
-      "Destino (project):\n  " + kPlan + "\n  " + kReview + "\ninstall complete: 2 skills artifact(s)\n";
+  const std::vector<std::string> install = {"skills",  "install",     "--targets", "claude",
+                                            "--items", "plan,review", "--scope",   "project"};
+  const std::string install_out = "Destino (project):\n  " + kPlan + "\n  " + kReview +
+                                  "\ninstall complete: 2 skills artifact(s)\n";
   RunResult r = p.Run(install);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, install_out);
@@ -78,10 +78,11 @@ TEST(Lifecycle, SkillsInProjectScope) {
   const std::string plan = Asset("skills", "plan");
   EXPECT_EQ(p.Read(kPlan), plan);
   EXPECT_EQ(p.Read(kReview), Asset("skills", "review"));
-  const std::string manifest = Manifest(
-      {Entry(p.Path(kPlan), plan, "1.1.0", {ClaimText("claude", "cli", "project", "skills", "plan")}),
-       Entry(p.Path(kReview), Asset("skills", "review"), "1.1.0",
-             {ClaimText("claude", "cli", "project", "skills", "review")})});
+  const std::string manifest =
+      Manifest({Entry(p.Path(kPlan), plan, "1.1.0",
+                      {ClaimText("claude", "cli", "project", "skills", "plan")}),
+                Entry(p.Path(kReview), Asset("skills", "review"), "1.1.0",
+                      {ClaimText("claude", "cli", "project", "skills", "review")})});
   EXPECT_EQ(p.Read(kManifest), manifest);
   EXPECT_EQ(Mode(p.Path(kPlan)), 0644u);
   EXPECT_EQ(Mode(p.Path(kManifest)), 0600u);
@@ -94,24 +95,31 @@ TEST(Lifecycle, SkillsInProjectScope) {
   EXPECT_EQ(r.out, install_out);
   EXPECT_EQ(p.Read(kManifest), manifest);
 
-  r = p.Run({"skills", "list", "--scope", "project", "--targets", "claude,kiro", "--items", "plan"});
+  r = p.Run(
+      {"skills", "list", "--scope", "project", "--targets", "claude,kiro", "--items", "plan"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string listing_tail =
       "\nDeployments:\n"
-      "  claude       cli          plan           current       " + kPlan + "\n"
-      "  kiro         ide          plan           not-installed .kiro/skills/vorlane-plan/SKILL.md\n"
-      "  kiro         cli          plan           not-installed .kiro/skills/vorlane-plan/SKILL.md\n";
-  EXPECT_TRUE(r.out.starts_with("Available skills (catalog 1.1.0):\n"
-                                "  governance     Governance — Inspect and maintain the governance chain\n"
-                                "  plan           Plan — Plan a governed implementation\n"))
+      "  claude       cli          plan           current       " +
+      kPlan +
+      "\n"
+      "  kiro         ide          plan           not-installed "
+      ".kiro/skills/vorlane-plan/SKILL.md\n"
+      "  kiro         cli          plan           not-installed "
+      ".kiro/skills/vorlane-plan/SKILL.md\n";
+  EXPECT_TRUE(
+      r.out.starts_with("Available skills (catalog 1.1.0):\n"
+                        "  governance     Governance — Inspect and maintain the governance chain\n"
+                        "  plan           Plan — Plan a governed implementation\n"))
       << r.out;
   EXPECT_NE(r.out.find("\n  code-quality-skill Code Quality — "), std::string::npos);
   EXPECT_TRUE(r.out.ends_with(listing_tail)) << r.out;
   r = p.Run({"skills", "list", "--scope", "project", "--targets", "kiro", "--items", "plan",
              "--surface", "kiro=cli"});
-  EXPECT_TRUE(r.out.ends_with("\nDeployments:\n  kiro         cli          plan           "
-                              "not-installed .kiro/skills/vorlane-plan/SKILL.md\n"))
+  EXPECT_TRUE(
+      r.out.ends_with("\nDeployments:\n  kiro         cli          plan           "
+                      "not-installed .kiro/skills/vorlane-plan/SKILL.md\n"))
       << r.out;
 
   // A file deleted by hand is written again by update.
@@ -142,8 +150,9 @@ TEST(Lifecycle, AgentsInTheHomeDirectory) {
   // No scope and no terminal: the home directory.
   RunResult r = p.Run({"agents", "install", "--targets", "claude", "--items", "qa"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Destino (global):\n  ~/.claude/agents/vorlane-qa.md\n"
-                   "install complete: 1 agents artifact(s)\n");
+  EXPECT_EQ(r.out,
+            "Destino (global):\n  ~/.claude/agents/vorlane-qa.md\n"
+            "install complete: 1 agents artifact(s)\n");
   EXPECT_EQ(r.err, kGlobalNotice);
   EXPECT_EQ(Mode(home_agent), 0644u);
   EXPECT_EQ(Mode(p.home() + "/.vorlane/integrations-manifest.json"), 0600u);
@@ -153,44 +162,50 @@ TEST(Lifecycle, AgentsInTheHomeDirectory) {
   r = p.Run({"agents", "list", "--targets", "claude", "--items", "qa"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, kGlobalNotice);
-  EXPECT_TRUE(r.out.ends_with("\nDeployments:\n  claude       cli          qa             current   "
-                              "    ~/.claude/agents/vorlane-qa.md\n"))
+  EXPECT_TRUE(
+      r.out.ends_with("\nDeployments:\n  claude       cli          qa             current   "
+                      "    ~/.claude/agents/vorlane-qa.md\n"))
       << r.out;
 
   r = p.Run({"agents", "list", "--json", "--targets", "claude", "--items", "qa"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.starts_with("{\n  \"kind\": \"agents\",\n  \"catalog_version\": \"1.1.0\",\n"
-                                "  \"items\": [\n    {\n      \"id\": \"architect\",\n"))
+  EXPECT_TRUE(
+      r.out.starts_with("{\n  \"kind\": \"agents\",\n  \"catalog_version\": \"1.1.0\",\n"
+                        "  \"items\": [\n    {\n      \"id\": \"architect\",\n"))
       << r.out;
   EXPECT_TRUE(r.out.ends_with(
       "  \"deployments\": [\n    {\n      \"target\": \"claude\",\n      \"surface\": \"cli\",\n"
-      "      \"scope\": \"global\",\n      \"item\": \"qa\",\n      \"support_level\": \"native\",\n"
+      "      \"scope\": \"global\",\n      \"item\": \"qa\",\n      \"support_level\": "
+      "\"native\",\n"
       "      \"representation\": \"subagent\",\n      \"destination\": "
-      "\"~/.claude/agents/vorlane-qa.md\",\n      \"state\": \"current\",\n      \"managed\": true\n"
+      "\"~/.claude/agents/vorlane-qa.md\",\n      \"state\": \"current\",\n      \"managed\": "
+      "true\n"
       "    }\n  ]\n}\n"))
       << r.out;
 
   // --json keeps warnings but drops the progress lines; no plans is null.
-  r = p.Run({"agents", "uninstall", "--json", "--scope", "global", "--targets", "claude",
-             "--items", "qa"});
+  r = p.Run({"agents", "uninstall", "--json", "--scope", "global", "--targets", "claude", "--items",
+             "qa"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, kGlobalNotice);
-  EXPECT_NE(r.out.find("\"state\": \"not-installed\",\n      \"managed\": false"), std::string::npos);
+  EXPECT_NE(r.out.find("\"state\": \"not-installed\",\n      \"managed\": false"),
+            std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(p.home() + "/.claude"));
-  r = p.Run({"skills", "list", "--json", "--targets", "antigravity", "--items", "plan",
-             "--surface", "antigravity=legacy-cli", "--scope", "project"});
-  EXPECT_NE(r.out.find("\"surface\": \"legacy-cli\",\n      \"scope\": \"project\",\n      \"item\": "
-                       "\"plan\",\n      \"support_level\": \"legacy\",\n      \"representation\": "
-                       "\"agent-skill\""),
-            std::string::npos)
+  r = p.Run({"skills", "list", "--json", "--targets", "antigravity", "--items", "plan", "--surface",
+             "antigravity=legacy-cli", "--scope", "project"});
+  EXPECT_NE(
+      r.out.find("\"surface\": \"legacy-cli\",\n      \"scope\": \"project\",\n      \"item\": "
+                 "\"plan\",\n      \"support_level\": \"legacy\",\n      \"representation\": "
+                 "\"agent-skill\""),
+      std::string::npos)
       << r.out;
 }
 
 TEST(Lifecycle, FilesVorlaneDidNotWriteOrThatChanged) {
   TempProject p;
   const std::string plan = Asset("skills", "plan");
-  const std::vector<std::string> args = {"--targets", "claude", "--items", "plan", "--scope",
-                                         "project"};
+  const std::vector<std::string> args = {"--targets", "claude",  "--items",
+                                         "plan",      "--scope", "project"};
   auto run = [&](std::vector<std::string> words) {
     words.insert(words.end(), args.begin(), args.end());
     return p.Run(words);
@@ -200,16 +215,19 @@ TEST(Lifecycle, FilesVorlaneDidNotWriteOrThatChanged) {
   // Bytes vorlane did not write.
   p.Write(kPlan, "mine\n");
   const std::string unmanaged =
-      "Error: unmanaged artifact " + dest + " does not match a vorlane template — vorlane did not "
+      "Error: unmanaged artifact " + dest +
+      " does not match a vorlane template — vorlane did not "
       "write these bytes.\nAdopt it with: vorlane skills install --force --items plan --targets "
       "claude --scope project\n";
   for (std::vector<std::string> words : {std::vector<std::string>{"skills", "install"},
-                                         {"skills", "update"}, {"skills", "update", "--force"}}) {
+                                         {"skills", "update"},
+                                         {"skills", "update", "--force"}}) {
     RunResult r = run(words);
     EXPECT_EQ(r.status, 1) << words.back();
-    EXPECT_TRUE(r.err.ends_with(words[1] == "install"
-                                    ? "Error: artifact " + dest + " is modified; use force to replace it\n"
-                                    : unmanaged))
+    EXPECT_TRUE(
+        r.err.ends_with(words[1] == "install"
+                            ? "Error: artifact " + dest + " is modified; use force to replace it\n"
+                            : unmanaged))
         << r.err;
     EXPECT_EQ(p.Read(kPlan), "mine\n");
     EXPECT_FALSE(p.Exists(kManifest));
@@ -225,7 +243,8 @@ TEST(Lifecycle, FilesVorlaneDidNotWriteOrThatChanged) {
   for (const auto& [op, verb] : refusals) {
     r = run({"skills", op});
     EXPECT_EQ(r.status, 1) << op;
-    EXPECT_TRUE(r.err.ends_with("Error: artifact " + dest + " is modified; use force to " + verb + " it\n"))
+    EXPECT_TRUE(
+        r.err.ends_with("Error: artifact " + dest + " is modified; use force to " + verb + " it\n"))
         << r.err;
     EXPECT_EQ(p.Read(kPlan), plan + "edit\n");
   }
@@ -265,8 +284,8 @@ TEST(Lifecycle, CodexAndAntigravityShareTheProjectSkillFolder) {
   r = p.Run({"skills", "uninstall", "--targets", "codex", "--items", "plan", "--scope", "project"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(p.Exists(shared));  // antigravity still wants it
-  r = p.Run({"skills", "uninstall", "--targets", "antigravity", "--items", "plan", "--scope",
-             "project"});
+  r = p.Run(
+      {"skills", "uninstall", "--targets", "antigravity", "--items", "plan", "--scope", "project"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(p.Exists(".agents"));
 }
@@ -274,8 +293,8 @@ TEST(Lifecycle, CodexAndAntigravityShareTheProjectSkillFolder) {
 TEST(Lifecycle, IdentityPresetNamesTheAgents) {
   TempProject p;
   const std::string identity = p.home() + "/.vorlane/identity.json";
-  const std::vector<std::string> args = {"agents", "install", "--targets", "claude", "--items",
-                                         "qa", "--scope", "project"};
+  const std::vector<std::string> args = {"agents",  "install", "--targets", "claude",
+                                         "--items", "qa",      "--scope",   "project"};
   auto with = [&](std::vector<std::string> extra) {
     std::vector<std::string> all = args;
     all.insert(all.end(), extra.begin(), extra.end());
@@ -290,8 +309,9 @@ TEST(Lifecycle, IdentityPresetNamesTheAgents) {
 
   r = with({"--identity-preset", "greek"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Destino (project):\n  .claude/agents/vorlane-qa.md\n"
-                   "install complete: 1 agents artifact(s)\n");
+  EXPECT_EQ(r.out,
+            "Destino (project):\n  .claude/agents/vorlane-qa.md\n"
+            "install complete: 1 agents artifact(s)\n");
   EXPECT_EQ(Mode(identity), 0600u);
   const std::string agent = p.Read(".claude/agents/vorlane-qa.md");
   EXPECT_TRUE(agent.starts_with("---\nname: artemis-vl\n")) << agent;
@@ -311,25 +331,30 @@ TEST(Lifecycle, IdentityPresetNamesTheAgents) {
   for (const char* op : {"install", "update", "uninstall"}) {
     r = p.Run({"agents", op, "--targets", "claude", "--items", "qa", "--scope", "project"});
     EXPECT_EQ(r.status, 1) << op;
-    EXPECT_EQ(r.err, std::string("Error: ") + op + ": identidade invalida: identity: versao de "
-                         "schema nao suportada em " + identity + ": 2 (esperado 1)\n");
+    EXPECT_EQ(r.err, std::string("Error: ") + op +
+                         ": identidade invalida: identity: versao de "
+                         "schema nao suportada em " +
+                         identity + ": 2 (esperado 1)\n");
     EXPECT_EQ(p.Read(".claude/agents/vorlane-qa.md"), agent);
   }
   r = p.Run({"agents", "list"});
-  EXPECT_TRUE(r.err.ends_with("Error: list: identidade invalida: identity: versao de schema nao "
-                              "suportada em " + identity + ": 2 (esperado 1)\n"))
+  EXPECT_TRUE(
+      r.err.ends_with("Error: list: identidade invalida: identity: versao de schema nao "
+                      "suportada em " +
+                      identity + ": 2 (esperado 1)\n"))
       << r.err;
 }
 
 TEST(Lifecycle, ProjectAgentsAreRegisteredWhenRoadmapsAreKeptPerAgent) {
   TempProject p;
   p.Write("vorlane.yaml", "roadmap_namespacing: by_agent\nagents:\n  - apolo\n");
-  RunResult r = p.Run({"agents", "install", "--targets", "claude,codex", "--items", "qa,ux",
-                       "--scope", "project"});
+  RunResult r = p.Run(
+      {"agents", "install", "--targets", "claude,codex", "--items", "qa,ux", "--scope", "project"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(p.Read("vorlane.yaml"),
             "roadmap_namespacing: by_agent\nagents:\n  - apolo\n  - qa\n  - ux\n");
-  r = p.Run({"skills", "install", "--targets", "claude", "--items", "qa-skill", "--scope", "project"});
+  r = p.Run(
+      {"skills", "install", "--targets", "claude", "--items", "qa-skill", "--scope", "project"});
   EXPECT_EQ(r.status, 0) << r.err;
   r = p.Run({"agents", "install", "--targets", "claude", "--items", "dba", "--scope", "global"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -354,7 +379,8 @@ TEST(Lifecycle, BadInputChangesNothing) {
        "Error: duplicate --surface for target kiro\n"},
       {{"skills", "install", "--scope", "", "--targets", "claude"},
        "Error: invalid --scope \"\": use project or global\n"},
-      {{"skills", "list", "--scope", "team"}, "Error: invalid --scope \"team\": use project or global\n"},
+      {{"skills", "list", "--scope", "team"},
+       "Error: invalid --scope \"team\": use project or global\n"},
       {{"agents", "update", "--scope", "project"},
        "Error: update requires --targets in non-interactive mode\n"},
       {{"skills", "install", "extra"},

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
@@ -22,8 +23,7 @@ namespace vorlane::commands {
 
 namespace in = integrations;
 
-std::function<Result<IdentityWizardResult>(const in::Catalog&, const std::string&)>
-    identityWizard;
+std::function<Result<IdentityWizardResult>(const in::Catalog&, const std::string&)> identityWizard;
 
 std::function<Status(const std::string&, const std::string&)> injectRulesForTool =
     [](const std::string&, const std::string&) { return Status::Ok(); };
@@ -102,8 +102,7 @@ Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
   const bool agents = kind == in::kAgents;
   const bool preset_given = agents && cmd.Changed("identity-preset");
   if (preset_given)
-    if (Status s = applyIdentityPresetFlag(cmd.GetString("identity-preset"), op); !s.ok())
-      return s;
+    if (Status s = applyIdentityPresetFlag(cmd.GetString("identity-preset"), op); !s.ok()) return s;
 
   std::vector<std::string> targets = cmd.GetStringList("targets");
   std::vector<std::string> items = cmd.GetStringList("items");

@@ -66,7 +66,8 @@ Result<std::map<std::string, std::string>> parseSurfaceFlags(const std::vector<s
 /// The lifecycle JSON document of `plans` (states read now), two-space
 /// indented with <, > and & escaped, and a final newline.
 Status printLifecycleOutput(std::ostream& out, const integrations::Catalog& catalog,
-                            std::string_view kind, const std::vector<integrations::PlannedArtifact>& plans,
+                            std::string_view kind,
+                            const std::vector<integrations::PlannedArtifact>& plans,
                             const integrations::Manager& manager);
 
 /// The command family for `kind` ("agents" or "skills").

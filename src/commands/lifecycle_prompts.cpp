@@ -1,5 +1,5 @@
 // The questions of the agents and skills commands, asked only on a terminal.
-#include <fmt/format.h>
+#include <cctype>
 
 #include "commands/lifecycle.h"
 #include "forms/run.h"
@@ -33,7 +33,8 @@ Status promptIntegrationSelection(const in::Catalog& catalog, const std::string&
   std::vector<forms::Option> item_options;
   for (const in::Item& i : catalog.Items(kind)) item_options.push_back({i.Name, i.ID});
   std::string title = kind;
-  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  if (!title.empty())
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
   // The answers are bound to the options: what --items already names
   // starts chosen (nothing, unless the flag was given).
   forms::Form form;
@@ -61,8 +62,8 @@ Status promptAmbiguousSurfaces(const in::Catalog& catalog, const std::string& ki
     }
     if (usable.size() <= 1) continue;
     forms::Form form;
-    form.groups.push_back({{forms::Select("surface", "Surface for " + t->Name, std::move(usable))},
-                           nullptr});
+    form.groups.push_back(
+        {{forms::Select("surface", "Surface for " + t->Name, std::move(usable))}, nullptr});
     if (Status s = forms::showForm(form); !s.ok()) return s;
     surfaces[id] = form.Value("surface");
   }

@@ -80,7 +80,9 @@ class LifecycleRun : public ::testing::Test {
 };
 
 TEST_F(LifecycleRun, OnATerminalTheMissingChoicesAreAsked) {
-  answers_ = {{"scope", {"global"}}, {"targets", {"kiro", "antigravity"}}, {"items", {"plan"}},
+  answers_ = {{"scope", {"global"}},
+              {"targets", {"kiro", "antigravity"}},
+              {"items", {"plan"}},
               {"surface", {"cli"}}};
   ASSERT_EQ(Run({"skills", "install"}), 0) << err_.str();
   ASSERT_EQ(shown_.size(), 3u);
@@ -114,9 +116,10 @@ TEST_F(LifecycleRun, OnATerminalTheMissingChoicesAreAsked) {
   EXPECT_EQ(surface.options[0].label, "Kiro IDE");
   EXPECT_EQ(surface.options[1].value, "cli");
 
-  EXPECT_EQ(out_.str(),
-            "Destino (global):\n  ~/.kiro/skills/vorlane-plan/SKILL.md\n"
-            "  ~/.gemini/config/skills/vorlane-plan/SKILL.md\ninstall complete: 2 skills artifact(s)\n");
+  EXPECT_EQ(
+      out_.str(),
+      "Destino (global):\n  ~/.kiro/skills/vorlane-plan/SKILL.md\n"
+      "  ~/.gemini/config/skills/vorlane-plan/SKILL.md\ninstall complete: 2 skills artifact(s)\n");
 
   // Chosen nothing: refused.
   shown_.clear();
@@ -132,7 +135,7 @@ TEST_F(LifecycleRun, TheIdentityWizardRunsOnlyWhenItIsWanted) {
     ++wizard_runs;
     return Result<IdentityWizardResult>(IdentityWizardResult{});
   };
-  const std::vector<std::string> args = {"agents", "update", "--scope", "global",
+  const std::vector<std::string> args = {"agents",    "update", "--scope", "global",
                                          "--targets", "claude", "--items", "qa"};
   auto run = [&](std::vector<std::string> extra) {
     std::vector<std::string> all = args;
@@ -184,12 +187,14 @@ TEST_F(LifecycleRun, InstallWritesTheHarnessFilesOfItsTargetsIntoTheProject) {
   // Only install writes them; a failed rules block ends the command after
   // the artifacts are in place.
   calls.clear();
-  ASSERT_EQ(Run({"skills", "update", "--scope", "global", "--targets", "claude", "--items", "plan"}), 0);
+  ASSERT_EQ(
+      Run({"skills", "update", "--scope", "global", "--targets", "claude", "--items", "plan"}), 0);
   EXPECT_TRUE(calls.empty());
   injectRulesForTool = [](const std::string&, const std::string&) {
     return Status(MakeError("permission denied"));
   };
-  EXPECT_EQ(Run({"skills", "install", "--scope", "global", "--targets", "gemini", "--items", "plan"}), 1);
+  EXPECT_EQ(
+      Run({"skills", "install", "--scope", "global", "--targets", "gemini", "--items", "plan"}), 1);
   EXPECT_TRUE(err_.str().ends_with("\nError: install gemini auxiliary rules: permission denied\n"));
   EXPECT_TRUE(std::filesystem::exists(t_ / "home/.gemini/skills/vorlane-plan/SKILL.md"));
 }
@@ -206,7 +211,8 @@ TEST_F(LifecycleRun, EarlierTemplatesAreOutdated) {
   const std::string dest = t_ / "home/.claude/skills/vorlane-plan/SKILL.md";
   std::filesystem::create_directories(t_ / "home/.claude/skills/vorlane-plan");
   t_.Write("home/.claude/skills/vorlane-plan/SKILL.md", old_bytes);
-  const std::vector<std::string> args = {"--scope", "global", "--targets", "claude", "--items", "plan"};
+  const std::vector<std::string> args = {"--scope", "global",  "--targets",
+                                         "claude",  "--items", "plan"};
   auto run = [&](const char* op) {
     std::vector<std::string> all = {"skills", op};
     all.insert(all.end(), args.begin(), args.end());
@@ -219,19 +225,23 @@ TEST_F(LifecycleRun, EarlierTemplatesAreOutdated) {
       << out_.str();
   ASSERT_EQ(run("install"), 0) << err_.str();
   EXPECT_EQ(t_.Read("home/.claude/skills/vorlane-plan/SKILL.md"), old_bytes);
-  EXPECT_NE(t_.Read("home/.vorlane/integrations-manifest.json").find("\"catalog_version\": \"legacy\""),
-            std::string::npos);
+  EXPECT_NE(
+      t_.Read("home/.vorlane/integrations-manifest.json").find("\"catalog_version\": \"legacy\""),
+      std::string::npos);
   ASSERT_EQ(run("install"), 0) << err_.str();
-  EXPECT_TRUE(err_.str().ends_with("warning: skipping outdated artifact "
-                                   "~/.claude/skills/vorlane-plan/SKILL.md; run 'vorlane update "
-                                   "harness' to refresh it\n"))
+  EXPECT_TRUE(
+      err_.str().ends_with("warning: skipping outdated artifact "
+                           "~/.claude/skills/vorlane-plan/SKILL.md; run 'vorlane update "
+                           "harness' to refresh it\n"))
       << err_.str();
-  EXPECT_EQ(out_.str(), "Destino (global):\n  ~/.claude/skills/vorlane-plan/SKILL.md\n"
-                        "install complete: 1 skills artifact(s)\n");
+  EXPECT_EQ(out_.str(),
+            "Destino (global):\n  ~/.claude/skills/vorlane-plan/SKILL.md\n"
+            "install complete: 1 skills artifact(s)\n");
   ASSERT_EQ(run("update"), 0) << err_.str();
   EXPECT_NE(t_.Read("home/.claude/skills/vorlane-plan/SKILL.md"), old_bytes);
-  EXPECT_NE(t_.Read("home/.vorlane/integrations-manifest.json").find("\"catalog_version\": \"1.1.0\""),
-            std::string::npos);
+  EXPECT_NE(
+      t_.Read("home/.vorlane/integrations-manifest.json").find("\"catalog_version\": \"1.1.0\""),
+      std::string::npos);
 }
 
 }  // namespace

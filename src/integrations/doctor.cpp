@@ -73,14 +73,16 @@ std::vector<DoctorFinding> ClassifyDoctor(const std::vector<PlannedArtifact>& pl
     std::string_view why;
     if (!in.Registered && in.State == kCurrent) {
       kind = kFindingUnregisteredWrite;
-      why = "adopts it — content already matches the catalog template, only the manifest entry "
-            "is missing";
+      why =
+          "adopts it — content already matches the catalog template, only the manifest entry "
+          "is missing";
     } else if (!in.Registered && in.State == kModified) {
       kind = kFindingUnknownContent;
-      why = "is ambiguous — content matches neither the catalog template nor a manifest entry, "
-            "so install will refuse this destination with \"unmanaged artifact\"; if this file "
-            "is yours, remove or move it; if it is vorlane's and it drifted from the catalog "
-            "template, this replaces it";
+      why =
+          "is ambiguous — content matches neither the catalog template nor a manifest entry, "
+          "so install will refuse this destination with \"unmanaged artifact\"; if this file "
+          "is yours, remove or move it; if it is vorlane's and it drifted from the catalog "
+          "template, this replaces it";
     } else if (in.Registered && in.Managed && in.State == kModified) {
       kind = kFindingHandModified;
       why = "overwrites it with the catalog template — you will lose the hand edit";
@@ -92,8 +94,9 @@ std::vector<DoctorFinding> ClassifyDoctor(const std::vector<PlannedArtifact>& pl
     f.FindingKind = std::string(kind);
     f.Claim = c;
     f.Destination = in.Destination;
-    f.Remedy = fmt::format("vorlane {} install --force --items {} --targets {} --scope {}   # {}: {}",
-                           c.Kind, c.Item, c.Target, c.Scope, why, in.Destination);
+    f.Remedy =
+        fmt::format("vorlane {} install --force --items {} --targets {} --scope {}   # {}: {}",
+                    c.Kind, c.Item, c.Target, c.Scope, why, in.Destination);
     out.push_back(std::move(f));
   }
   auto key = [](const DoctorFinding& f) {

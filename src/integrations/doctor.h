@@ -3,11 +3,10 @@
 // it. The artifact doctor here compares every catalog destination of both
 // scopes with the installer's manifests; the remote and scaffold doctors
 // build findings of the same type, and `doctor` prints them all.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "base/error.h"
 #include "identity/identity.h"
@@ -30,9 +29,11 @@ inline constexpr std::string_view kFindingUnknownContent = "unknown-content";
 inline constexpr std::string_view kFindingScaffoldDivergent = "scaffold-divergent";
 inline constexpr std::string_view kFindingScaffoldMissing = "scaffold-missing";
 inline constexpr std::string_view kFindingScaffoldWrongMode = "scaffold-wrong-mode";
-inline constexpr std::string_view kFindingScaffoldWorkflowDuplicated = "scaffold-workflow-duplicated";
+inline constexpr std::string_view kFindingScaffoldWorkflowDuplicated =
+    "scaffold-workflow-duplicated";
 // Remote doctor.
-inline constexpr std::string_view kFindingRequiredStatusChecksMissing = "required-status-checks-missing";
+inline constexpr std::string_view kFindingRequiredStatusChecksMissing =
+    "required-status-checks-missing";
 inline constexpr std::string_view kFindingEnforceAdminsDisabled = "enforce-admins-disabled";
 inline constexpr std::string_view kFindingHooksPathNeutralized = "hooks-path-neutralized";
 inline constexpr std::string_view kFindingNotEvaluated = "not-evaluated";

@@ -16,7 +16,8 @@ using testutil::TempDir;
 TEST(ClassifyDoctor, OneFindingPerUnexplainedDestinationInOrder) {
   auto plan = [](std::string target, std::string surface, std::string item) {
     PlannedArtifact p;
-    p.Claim = Claim{std::move(target), std::move(surface), "project", "skills", std::move(item), ""};
+    p.Claim =
+        Claim{std::move(target), std::move(surface), "project", "skills", std::move(item), ""};
     return p;
   };
   auto inspection = [](std::string dest, std::string_view state, bool registered, bool managed) {
@@ -28,29 +29,34 @@ TEST(ClassifyDoctor, OneFindingPerUnexplainedDestinationInOrder) {
     return in;
   };
   std::vector<PlannedArtifact> plans = {
-      plan("codex", "cli", "plan"),          plan("claude", "cli", "plan"),
-      plan("gemini", "cli", "plan"),         plan("cursor", "ide", "plan"),
-      plan("antigravity", "current", "plan"), plan("kiro", "ide", "plan"),
-      plan("kiro", "cli", "plan"),           plan("opencode", "cli", "plan"),
+      plan("codex", "cli", "plan"),
+      plan("claude", "cli", "plan"),
+      plan("gemini", "cli", "plan"),
+      plan("cursor", "ide", "plan"),
+      plan("antigravity", "current", "plan"),
+      plan("kiro", "ide", "plan"),
+      plan("kiro", "cli", "plan"),
+      plan("opencode", "cli", "plan"),
       plan("copilot", "ide", "review"),
   };
   std::vector<Inspection> inspections = {
-      inspection("/p/b", kModified, true, true),       // hand-modified
-      inspection("/p/a", kCurrent, false, false),      // unregistered-write
-      inspection("/p/c", kModified, false, false),     // unknown-content
-      inspection("/p/d", kOutdated, false, false),     // an earlier template: nothing
-      inspection("/p/b", kModified, true, false),      // held by another claim: nothing
-      inspection("/p/e", kNotInstalled, true, true),   // deleted by hand: nothing
-      inspection("/p/f", kCurrent, true, true),        // nothing
-      inspection("/p/a", kCurrent, false, false),      // same destination as the second
+      inspection("/p/b", kModified, true, true),      // hand-modified
+      inspection("/p/a", kCurrent, false, false),     // unregistered-write
+      inspection("/p/c", kModified, false, false),    // unknown-content
+      inspection("/p/d", kOutdated, false, false),    // an earlier template: nothing
+      inspection("/p/b", kModified, true, false),     // held by another claim: nothing
+      inspection("/p/e", kNotInstalled, true, true),  // deleted by hand: nothing
+      inspection("/p/f", kCurrent, true, true),       // nothing
+      inspection("/p/a", kCurrent, false, false),     // same destination as the second
       inspection("/p/a", kCurrent, false, false),
-      inspection("/p/z", kModified, false, false),     // no plan pairs with it: ignored
+      inspection("/p/z", kModified, false, false),  // no plan pairs with it: ignored
   };
 
   std::vector<DoctorFinding> got = ClassifyDoctor(plans, inspections);
   std::vector<std::string> summary;
   for (const DoctorFinding& f : got)
-    summary.push_back(f.Destination + " " + f.Claim.Item + " " + f.Claim.Target + " " + f.FindingKind);
+    summary.push_back(f.Destination + " " + f.Claim.Item + " " + f.Claim.Target + " " +
+                      f.FindingKind);
   EXPECT_EQ(summary, (std::vector<std::string>{
                          "/p/a plan claude unregistered-write",
                          "/p/a plan opencode unregistered-write",

@@ -53,13 +53,11 @@ Result<ResolvedDestination> Manager::resolve(const PlannedArtifact& plan) const 
     if (dest.compare(0, 1, "/") != 0) return unsafe();
     target = path::Clean(dest);
   } else {
-    if (path::Clean(dest) != dest || dest == "." || dest.compare(0, 3, "../") == 0)
-      return unsafe();
+    if (path::Clean(dest) != dest || dest == "." || dest.compare(0, 3, "../") == 0) return unsafe();
     target = path::Join(root, dest);
   }
   if (!pathguard::Beneath(root, target))
-    return MakeError(
-        fmt::format("destination {} is outside {} root", text::Quote(dest), scope));
+    return MakeError(fmt::format("destination {} is outside {} root", text::Quote(dest), scope));
   if (Status s = pathguard::RejectAndReport(root, target); !s.ok())
     return std::move(s).take_error();
   std::string manifest = ManifestPath(root);

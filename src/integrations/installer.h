@@ -137,8 +137,8 @@ struct pendingWrite {
 
 /// Whether the plan's file is written, with the manifest entry updated in
 /// memory either way.
-Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool force,
-                                                      MutationOp op, const resolvedPlan& plan);
+Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool force, MutationOp op,
+                                                      const resolvedPlan& plan);
 
 /// Drops the plan's claim; without claims left the file, its emptied parent
 /// directories (up to the scope root) and the entry go.

@@ -86,7 +86,8 @@ TEST_F(InstallerTest, ResolveKeepsEveryDestinationBeneathItsScopeRoot) {
       {"global", "~/../a.md", "destination \"~/../a.md\" is outside global root"},
       {"project", "C:/a.md", "unsafe destination \"C:/a.md\""},
       {"project", "C:\\a.md", "unsafe destination \"C:\\\\a.md\""},
-      {"project", "\\\\server\\share\\a.md", "unsafe destination \"\\\\\\\\server\\\\share\\\\a.md\""},
+      {"project", "\\\\server\\share\\a.md",
+       "unsafe destination \"\\\\\\\\server\\\\share\\\\a.md\""},
       {"project", home + "/a.md", "destination \"" + home + "/a.md\" is outside project root"},
       {"project", proj, "destination \"" + proj + "\" is outside project root"},
       {"team", "a.md", "unsupported scope \"team\""},
@@ -150,21 +151,22 @@ TEST_F(InstallerTest, InspectionStates) {
       {"unregistered template", "planned\n", std::nullopt, "current", false, false},
       {"unregistered earlier template", "old\n", std::nullopt, "outdated", false, false},
       {"unregistered foreign bytes", "mine\n", std::nullopt, "modified", false, false},
-      {"registered current", "planned\n", ManifestArtifact{dest, planned_hash, "1.1.0", {plan.Claim}},
-       "current", true, true},
+      {"registered current", "planned\n",
+       ManifestArtifact{dest, planned_hash, "1.1.0", {plan.Claim}}, "current", true, true},
       {"registered, other catalog version", "planned\n",
        ManifestArtifact{dest, planned_hash, "1.0.0", {plan.Claim}}, "outdated", true, true},
       {"registered old bytes", "old\n", ManifestArtifact{dest, old_hash, "legacy", {plan.Claim}},
        "outdated", true, true},
-      {"registered, edited", "edited\n", ManifestArtifact{dest, planned_hash, "1.1.0", {plan.Claim}},
-       "modified", true, true},
+      {"registered, edited", "edited\n",
+       ManifestArtifact{dest, planned_hash, "1.1.0", {plan.Claim}}, "modified", true, true},
       // The entry decides alone: a legacy digest does not excuse an edit.
       {"registered, bytes of a legacy template", "old\n",
        ManifestArtifact{dest, planned_hash, "1.1.0", {plan.Claim}}, "modified", true, true},
       {"registered digest in upper case", "planned\n",
-       ManifestArtifact{dest, text_upper(planned_hash), "1.1.0", {plan.Claim}}, "modified", true, true},
-      {"registered for another claim", "planned\n", ManifestArtifact{dest, planned_hash, "1.1.0", {other}},
-       "current", true, false},
+       ManifestArtifact{dest, text_upper(planned_hash), "1.1.0", {plan.Claim}}, "modified", true,
+       true},
+      {"registered for another claim", "planned\n",
+       ManifestArtifact{dest, planned_hash, "1.1.0", {other}}, "current", true, false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dest);
@@ -184,7 +186,8 @@ TEST_F(InstallerTest, InspectionStates) {
   std::filesystem::create_directory(dest);
   Result<Inspection> dir = inspectResolved(dest, Manifest{}, plan);
   ASSERT_FALSE(dir.ok());
-  EXPECT_EQ(dir.error().message, "read artifact \"" + dest + "\": read " + dest + ": not a regular file");
+  EXPECT_EQ(dir.error().message,
+            "read artifact \"" + dest + "\": read " + dest + ": not a regular file");
 }
 
 // A transaction whose second file write fails leaves every path as it was.
@@ -194,7 +197,9 @@ TEST_F(InstallerTest, FailedWriteRollsEverythingBack) {
   // Adopted earlier with these bytes, so the install replaces them.
   Manifest before;
   before.Artifacts[Proj("b/two.md")] =
-      ManifestArtifact{Proj("b/two.md"), sha256Hex("mine\n"), "1.0.0",
+      ManifestArtifact{Proj("b/two.md"),
+                       sha256Hex("mine\n"),
+                       "1.0.0",
                        {Plan("project", "b/two.md", "", "two").Claim}};
   ASSERT_TRUE(writeManifest(Proj(".vorlane/integrations-manifest.json"), before).ok());
   const std::string manifest_bytes = t_.Read("proj/.vorlane/integrations-manifest.json");
@@ -232,7 +237,8 @@ TEST_F(InstallerTest, FailedRestoreIsReported) {
       m_.Install({Plan("project", "a.md", "a\n", "a"), Plan("project", "b.md", "b\n", "b")}, true);
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.error().message.starts_with("write managed artifact \"" + Proj("b.md") + "\": write "));
+  EXPECT_TRUE(
+      r.error().message.starts_with("write managed artifact \"" + Proj("b.md") + "\": write "));
   const std::string prefix = "vorlane: rollback could not restore " + Proj("b.md") + ": write ";
   EXPECT_EQ(err.substr(0, prefix.size()), prefix);
   EXPECT_TRUE(err.ends_with(": read-only file system\n")) << err;
@@ -244,15 +250,16 @@ TEST_F(InstallerTest, FailedRestoreIsReported) {
 
 TEST_F(InstallerTest, ScreeningRefusesBeforeAnyChange) {
   // Two plans writing different bytes to one file.
-  Result<MutationResult> r = m_.Install(
-      {Plan("project", "s.md", "x\n", "a"), Plan("project", "s.md", "y\n", "b")}, false);
+  Result<MutationResult> r =
+      m_.Install({Plan("project", "s.md", "x\n", "a"), Plan("project", "s.md", "y\n", "b")}, false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, "conflicting content planned for \"" + Proj("s.md") + "\"");
   // A destination that is a directory cannot be inspected.
   std::filesystem::create_directories(Proj("d.md"));
   r = m_.Install({Plan("project", "ok.md"), Plan("project", "d.md")}, true);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message, "read artifact \"" + Proj("d.md") + "\": read " + Proj("d.md") + ": not a regular file");
+  EXPECT_EQ(r.error().message, "read artifact \"" + Proj("d.md") + "\": read " + Proj("d.md") +
+                                   ": not a regular file");
   EXPECT_FALSE(std::filesystem::exists(Proj("ok.md")));
   EXPECT_FALSE(std::filesystem::exists(Proj(".vorlane")));
   // An empty list succeeds and writes nothing.
@@ -285,11 +292,12 @@ TEST_F(InstallerTest, OutdatedClaimedFilesAreSkippedWithOneWarningEach) {
   Result<MutationResult> r = m_.Install({a, b, g}, false);
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(r->Skipped, (std::vector<std::string>{Proj("s.md"), t_ / "home/g.md"}));
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{
-                "s.md | warning: skipping outdated artifact s.md; run 'vorlane update' to refresh it",
-                "~/g.md | warning: skipping outdated artifact ~/g.md; run 'vorlane update harness' "
-                "to refresh it"}));
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          "s.md | warning: skipping outdated artifact s.md; run 'vorlane update' to refresh it",
+          "~/g.md | warning: skipping outdated artifact ~/g.md; run 'vorlane update harness' "
+          "to refresh it"}));
   EXPECT_EQ(t_.Read("proj/s.md"), "old\n");
 
   // Update replaces them.
@@ -327,14 +335,16 @@ TEST_F(InstallerTest, UninstallRemovesTheLastClaimAndEmptiedFolders) {
 }
 
 TEST_F(InstallerTest, AgentsDeclaringTheSameNameCollide) {
-  PlannedArtifact p = Plan("project", "agents/vorlane-qa.md", "---\nname: vorlane-qa\n---\nbody\n", "qa");
+  PlannedArtifact p =
+      Plan("project", "agents/vorlane-qa.md", "---\nname: vorlane-qa\n---\nbody\n", "qa");
   p.Claim.Kind = "agents";
   t_.Write("proj/agents/mine.md", "---\nname: \"vorlane-qa\"\n---\nmine\n");
   Result<MutationResult> r = m_.Install({p}, false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, "artifact \"" + Proj("agents/vorlane-qa.md") +
                                    "\" declares name \"vorlane-qa\" which collides with existing "
-                                   "file \"" + Proj("agents/mine.md") + "\"");
+                                   "file \"" +
+                                   Proj("agents/mine.md") + "\"");
   testing::internal::CaptureStderr();
   r = m_.Install({p}, true);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -108,7 +108,8 @@ Status removeEmptyAncestors(const std::string& start, const std::string& root) {
     if (!info.ok()) {
       if (info.error().kind != ErrorKind::kNotExist) return std::move(info).take_error();
     } else {
-      if (info->is_symlink()) return MakeError(fmt::format("refusing symlink directory {}", Q(dir)));
+      if (info->is_symlink())
+        return MakeError(fmt::format("refusing symlink directory {}", Q(dir)));
       if (!info->is_dir()) return Status::Ok();
       if (::rmdir(dir.c_str()) != 0) {
         Error e = fs::ErrnoError("remove", dir, errno);
@@ -142,16 +143,16 @@ Status detectNameCollision(bool force, const resolvedPlan& p) {
     std::optional<std::string> other_name = frontmatterName(*text);
     if (!other_name || *other_name != *name) continue;
     if (!force)
-      return MakeError(fmt::format("artifact {} declares name {} which collides with existing file {}",
-                                   Q(p.destination), Q(*name), Q(other)));
+      return MakeError(
+          fmt::format("artifact {} declares name {} which collides with existing file {}",
+                      Q(p.destination), Q(*name), Q(other)));
     PrintErr(fmt::format("aviso: {} declara o mesmo name {} que {}; prosseguindo por --force\n",
                          Q(other), Q(*name), Q(p.destination)));
   }
   return Status::Ok();
 }
 
-Result<bool> preflight(const Manifest& manifest, bool force, MutationOp op,
-                       const resolvedPlan& p) {
+Result<bool> preflight(const Manifest& manifest, bool force, MutationOp op, const resolvedPlan& p) {
   if (op != MutationOp::kUninstall)
     if (Status s = detectNameCollision(force, p); !s.ok()) return std::move(s).take_error();
   Result<Inspection> in = inspectResolved(p.destination, manifest, p.plan);
@@ -178,8 +179,8 @@ Result<bool> preflight(const Manifest& manifest, bool force, MutationOp op,
   return false;
 }
 
-Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool force,
-                                                      MutationOp op, const resolvedPlan& p) {
+Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool force, MutationOp op,
+                                                      const resolvedPlan& p) {
   const bool claimed = Claimed(manifest, p);
   const std::string planned = contentHash(p.plan.Content);
   Result<std::string> bytes = fs::ReadRegularFileNamed(p.destination);
@@ -221,8 +222,7 @@ Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool f
 
 Status applyUninstall(Manifest& manifest, const resolvedPlan& p) {
   auto it = manifest.Artifacts.find(p.destination);
-  if (it == manifest.Artifacts.end() || !holdsClaim(it->second, p.plan.Claim))
-    return Status::Ok();
+  if (it == manifest.Artifacts.end() || !holdsClaim(it->second, p.plan.Claim)) return Status::Ok();
   std::vector<Claim>& claims = it->second.Claims;
   claims.erase(std::remove(claims.begin(), claims.end(), p.plan.Claim), claims.end());
   if (!claims.empty()) return Status::Ok();
@@ -276,7 +276,8 @@ Result<MutationResult> Manager::mutate(const std::vector<PlannedArtifact>& plans
     result.Skipped.push_back(p.destination);
     if (Warn) {
       const std::string display = tildeAbbrev(p.destination);
-      const char* refresh = p.plan.Claim.Scope == "global" ? "vorlane update harness" : "vorlane update";
+      const char* refresh =
+          p.plan.Claim.Scope == "global" ? "vorlane update harness" : "vorlane update";
       Warn(display, fmt::format("warning: skipping outdated artifact {}; run '{}' to refresh it",
                                 display, refresh));
     }
@@ -312,7 +313,8 @@ Result<MutationResult> Manager::mutate(const std::vector<PlannedArtifact>& plans
   }
   std::vector<pendingWrite> writes;
   for (const resolvedPlan* p : kept) {
-    Result<std::optional<pendingWrite>> w = planArtifactWrite(manifests.at(p->manifest), force, op, *p);
+    Result<std::optional<pendingWrite>> w =
+        planArtifactWrite(manifests.at(p->manifest), force, op, *p);
     if (!w.ok()) return rollback(std::move(w).take_error());
     if (*w) writes.push_back(std::move(**w));
   }
