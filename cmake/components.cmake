@@ -8,6 +8,7 @@
 # compile, and a cycle cannot be declared (a component must exist before
 # another names it).
 set(VORLANE_COMPONENTS "" CACHE INTERNAL "")
+set(VORLANE_COMPONENT_NAMES "" CACHE INTERNAL "")
 function(vorlane_component name)
   cmake_parse_arguments(C "" "" "DEPS" ${ARGN})
   foreach(dep IN LISTS C_DEPS)
@@ -36,4 +37,5 @@ function(vorlane_component name)
     endforeach()
   endif()
   set(VORLANE_COMPONENTS ${VORLANE_COMPONENTS} vorlane_${name} CACHE INTERNAL "")
+  set(VORLANE_COMPONENT_NAMES ${VORLANE_COMPONENT_NAMES} ${name} CACHE INTERNAL "")
 endfunction()

@@ -21,13 +21,15 @@ Parsed ParseWith(const std::vector<std::string>& args) {
   set->String("message", 'm', "", "");
   set->StringList("targets", 't', {"a"}, "");
   set->Int("tail", 0, 20, "");
+  set->StringArray("surface", 0, {}, "");
   auto words = ParseFlags({set.get()}, args);
   return Parsed{std::move(set), std::move(words)};
 }
 
 TEST(ParseFlags, Forms) {
   auto p = ParseWith({"x", "--json", "-m", "hello world", "y", "--tail=5", "--targets", "b,c",
-                      "-t", "d", "--", "--json", "-z"});
+                      "-t", "d", "--surface", "kiro=cli,x", "--surface=a=b", "--", "--json",
+                      "-z"});
   ASSERT_TRUE(p.words.ok()) << p.words.error().message;
   EXPECT_EQ(*p.words, (std::vector<std::string>{"x", "y", "--json", "-z"}));
   EXPECT_TRUE(p.set->Lookup("json")->bool_value);
@@ -35,6 +37,8 @@ TEST(ParseFlags, Forms) {
   EXPECT_EQ(p.set->Lookup("tail")->int_value, 5);
   // The first use replaces the default; later ones add to it.
   EXPECT_EQ(p.set->Lookup("targets")->list_value, (std::vector<std::string>{"b", "c", "d"}));
+  // A string array keeps each occurrence whole, commas included.
+  EXPECT_EQ(p.set->Lookup("surface")->list_value, (std::vector<std::string>{"kiro=cli,x", "a=b"}));
 }
 
 TEST(ParseFlags, ShorthandGroupsAndAttachedValues) {

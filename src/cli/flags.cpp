@@ -112,6 +112,10 @@ Status Flag::Set(const std::string& value, const std::string& as_written) {
       list_value.insert(list_value.end(), items->begin(), items->end());
       break;
     }
+    case FlagType::kStringArray:
+      if (!changed) list_value.clear();
+      list_value.push_back(value);
+      break;
   }
   changed = true;
   return Status::Ok();
@@ -122,6 +126,7 @@ std::string Flag::TypeName() const {
     case FlagType::kBool: return "";
     case FlagType::kString: return "string";
     case FlagType::kStringList: return "strings";
+    case FlagType::kStringArray: return "stringArray";
     case FlagType::kInt: return "int";
   }
   return "";
@@ -156,6 +161,14 @@ Flag& FlagSet::String(const std::string& name, char shorthand, const std::string
 Flag& FlagSet::StringList(const std::string& name, char shorthand,
                           const std::vector<std::string>& value, const std::string& usage) {
   Flag& f = Add(name, shorthand, FlagType::kStringList, usage);
+  f.list_value = value;
+  f.default_text = value.empty() ? "" : "[" + text::Join(value, ",") + "]";
+  return f;
+}
+
+Flag& FlagSet::StringArray(const std::string& name, char shorthand,
+                           const std::vector<std::string>& value, const std::string& usage) {
+  Flag& f = Add(name, shorthand, FlagType::kStringArray, usage);
   f.list_value = value;
   f.default_text = value.empty() ? "" : "[" + text::Join(value, ",") + "]";
   return f;

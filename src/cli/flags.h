@@ -10,7 +10,9 @@
 
 namespace vorlane::cli {
 
-enum class FlagType { kBool, kString, kStringList, kInt };
+/// kStringList splits each value at commas; kStringArray keeps each
+/// occurrence whole (one value per use of the flag).
+enum class FlagType { kBool, kString, kStringList, kStringArray, kInt };
 
 /// One flag with its current value. Values are stored in the field of its type.
 struct Flag {
@@ -32,7 +34,8 @@ struct Flag {
 
   /// Applies one value given on the command line; the error text names the flag.
   Status Set(const std::string& value, const std::string& as_written);
-  /// The type name shown in help ("string", "strings", "int"; "" for bool).
+  /// The type name shown in help ("string", "strings", "stringArray", "int";
+  /// "" for bool).
   std::string TypeName() const;
 };
 
@@ -44,6 +47,8 @@ class FlagSet {
                const std::string& usage);
   Flag& StringList(const std::string& name, char shorthand,
                    const std::vector<std::string>& value, const std::string& usage);
+  Flag& StringArray(const std::string& name, char shorthand,
+                    const std::vector<std::string>& value, const std::string& usage);
   Flag& Int(const std::string& name, char shorthand, int64_t value, const std::string& usage);
 
   Flag* Lookup(const std::string& name) const;

@@ -7,6 +7,10 @@
 namespace vorlane::commands {
 
 std::unique_ptr<cli::Command> newHelpCmd();
+/// `skills`: lists, installs, updates and uninstalls the catalog's skills.
+std::unique_ptr<cli::Command> newSkillsCmd();
+/// `agents`: the same for agents, plus `agents models`.
+std::unique_ptr<cli::Command> newAgentsCmd();
 std::unique_ptr<cli::Command> newVersionCmd();
 /// `configure`: the wizard that writes a sparse vorlane.yaml.
 std::unique_ptr<cli::Command> newConfigureCmd();

@@ -42,6 +42,8 @@ std::unique_ptr<cli::Command> newRootCmd() {
   // in the full order of thirty commands.
   std::vector<std::unique_ptr<cli::Command>> cmds;
   cli::Command* help_ptr = help.get();
+  cmds.push_back(newSkillsCmd());     // 3
+  cmds.push_back(newAgentsCmd());     // 4
   cmds.push_back(newADRCmd());        // 5
   cmds.push_back(newReqCmd());        // 6
   cmds.push_back(newRoadmapCmd());    // 7

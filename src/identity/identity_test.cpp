@@ -54,6 +54,27 @@ TEST(IdentityPresets, StoredSlugsAreTheSlugsOfTheirNames) {
   }
 }
 
+TEST(IdentityPresets, PresetFlagValues) {
+  const std::string invalid =
+      " (validos: none, neutral, greek, norse, potter, thrones, chaves, pioneers, starwars, "
+      "eldmark, turma, egyptian)";
+  for (const char* bad : {"Greek", "", "custom"}) {
+    Result<PresetChoice> r = resolveIdentityPreset(bad);
+    ASSERT_FALSE(r.ok()) << bad;
+    EXPECT_EQ(r.error().message, "identity-preset invalido \"" + std::string(bad) + "\"" + invalid);
+  }
+  for (const char* none : {"none", "neutral"}) {
+    Result<PresetChoice> r = resolveIdentityPreset(none);
+    ASSERT_TRUE(r.ok()) << none;
+    EXPECT_FALSE(r->has_identity);
+    EXPECT_TRUE(r->identity.Agents.empty());
+  }
+  Result<PresetChoice> norse = resolveIdentityPreset("norse");
+  ASSERT_TRUE(norse.ok());
+  EXPECT_TRUE(norse->has_identity);
+  EXPECT_EQ(norse->identity, *Preset("norse"));
+}
+
 TEST(Slugify, Cases) {
   struct Case {
     std::string in, want, err;

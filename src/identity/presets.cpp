@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "base/fs.h"
 #include "base/text.h"
 
 namespace vorlane::identity {
@@ -167,6 +168,27 @@ Result<std::string> Slugify(std::string_view name) {
     return MakeError(fmt::format("identity: slug {} excede o tamanho maximo de {} caracteres (tem {})",
                                  text::Quote(slug), kMaxSlug, slug.size()));
   return slug;
+}
+
+Result<PresetChoice> resolveIdentityPreset(std::string_view value) {
+  if (value == "none" || value == "neutral") return PresetChoice{};
+  for (std::string_view key : kPresetOrder) {
+    if (key != value) continue;
+    Result<IdentityConfig> cfg = Preset(value);
+    if (!cfg.ok()) return std::move(cfg).take_error();
+    return PresetChoice{std::move(cfg).value(), true};
+  }
+  std::string valid = "none, neutral";
+  for (std::string_view key : kPresetOrder) {
+    valid += ", ";
+    valid += key;
+  }
+  return MakeError(
+      fmt::format("identity-preset invalido {} (validos: {})", text::Quote(value), valid));
+}
+
+bool identityFileExists(const std::string& home) {
+  return fs::Stat(identityPath(home)).ok();
 }
 
 }  // namespace vorlane::identity

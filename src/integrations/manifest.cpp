@@ -20,17 +20,6 @@ using json::GetInt;
 using json::GetString;
 using json::TypeError;
 
-nlohmann::ordered_json ClaimJSON(const Claim& c) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["target"] = c.Target;
-  j["surface"] = c.Surface;
-  j["scope"] = c.Scope;
-  j["kind"] = c.Kind;
-  j["item"] = c.Item;
-  if (!c.Origin.empty()) j["origin"] = c.Origin;
-  return j;
-}
-
 Status DecodeClaim(const nlohmann::json& v, Claim& c) {
   if (Status s = ExpectObject(v, "claim"); !s.ok()) return s;
   if (v.is_null()) return Status::Ok();
@@ -81,6 +70,17 @@ Result<Manifest> DecodeManifest(std::string_view bytes) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json ClaimJSON(const Claim& c) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["target"] = c.Target;
+  j["surface"] = c.Surface;
+  j["scope"] = c.Scope;
+  j["kind"] = c.Kind;
+  j["item"] = c.Item;
+  if (!c.Origin.empty()) j["origin"] = c.Origin;
+  return j;
+}
 
 bool IsThirdParty(const ManifestArtifact& a) {
   for (const Claim& c : a.Claims)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.h"
 #include "integrations/claim.h"
 
@@ -26,6 +28,10 @@ struct Manifest {
   std::map<std::string, ManifestArtifact> Artifacts;  ///< keyed by destination
   bool operator==(const Manifest&) const = default;
 };
+
+/// A claim as a JSON object: "target", "surface", "scope", "kind", "item",
+/// and "origin" only when it is not empty.
+nlohmann::ordered_json ClaimJSON(const Claim& c);
 
 /// True when any claim of `a` has the origin "thirdparty".
 bool IsThirdParty(const ManifestArtifact& a);
