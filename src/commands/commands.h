@@ -39,5 +39,7 @@ std::unique_ptr<cli::Command> newContextCmd();
 /// `audit-surface`: what in a git ref would execute or instruct an agent, read
 /// from git objects without a checkout (text or --json).
 std::unique_ptr<cli::Command> newAuditSurfaceCmd();
+/// `guard`: the hook guards (`guard git-branch`, `guard credential`).
+std::unique_ptr<cli::Command> newGuardCmd();
 
 }  // namespace vorlane::commands
