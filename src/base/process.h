@@ -19,6 +19,10 @@ struct Options {
   /// Variables set (or replaced) after the removal, in this order.
   std::vector<std::pair<std::string, std::string>> set_env;
   std::optional<std::string> stdin_data;  ///< none = /dev/null
+  /// With stdin_data: keep the writing end of standard input open after the
+  /// data is written, until the child has exited, as a writer that never
+  /// closes would (the child never sees end of input).
+  bool hold_stdin_open = false;
   int timeout_ms = 0;  ///< 0 = none; on expiry the child's process group is killed
   bool inherit_stdout = false;  ///< stream to our stdout instead of capturing
   bool inherit_stderr = false;  ///< stream to our stderr instead of capturing
