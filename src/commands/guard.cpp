@@ -63,13 +63,13 @@ cli::RunFunc refuseArgs(std::string (*msg)(const std::string& first)) {
   };
 }
 
-// A guard's denial ends the process at once with its status; the hook
-// protocol reads nothing else.
-Status finish(int status) {
-  if (status == 0) return Status::Ok();
+// A guard's verdict ends the process at once with its status (the hook
+// protocol reads nothing else). Nothing is torn down: a payload reader may
+// still be blocked in its read, and a hook runs on every tool call.
+[[noreturn]] void finish(int status) {
   std::cout.flush();
   std::cerr.flush();
-  std::exit(status);
+  std::_Exit(status);
 }
 
 std::unique_ptr<cli::Command> newGuardGitBranchCmd() {
@@ -85,8 +85,8 @@ std::unique_ptr<cli::Command> newGuardGitBranchCmd() {
       const char* v = std::getenv(name.c_str());
       return v != nullptr ? v : "";
     };
-    return finish(guard::RunGitBranch(0, kIdleLimit, cmd.GetString("command"), env, cmd.Out(),
-                                      cmd.Err()));
+    finish(guard::RunGitBranch(0, kIdleLimit, cmd.GetString("command"), env, cmd.Out(),
+                               cmd.Err()));
   };
   return c;
 }
@@ -101,9 +101,8 @@ std::unique_ptr<cli::Command> newGuardCredentialCmd() {
     return "vorlane guard credential: positional arguments are not accepted (ADR-2026-10-04 D8)";
   });
   c->run = [](cli::Command& cmd, const cli::Args&) -> Status {
-    if (cmd.GetBool("global"))
-      return finish(guard::RunCredentialGlobal(0, kIdleLimit, cmd.Out(), cmd.Err()));
-    return finish(guard::RunCredential(0, kIdleLimit, cmd.Out(), cmd.Err()));
+    if (cmd.GetBool("global")) finish(guard::RunCredentialGlobal(0, kIdleLimit, cmd.Out(), cmd.Err()));
+    finish(guard::RunCredential(0, kIdleLimit, cmd.Out(), cmd.Err()));
   };
   return c;
 }

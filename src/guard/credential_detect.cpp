@@ -80,27 +80,33 @@ std::vector<const jsonview::Member*> LastOfEachName(const std::vector<jsonview::
 struct CommandCollector {
   std::vector<std::string> found;
 
-  void Walk(std::string_view raw, int depth, bool drop_tool_input) {
+  void Walk(std::string_view raw, int depth) {
     if (depth > kDeepScanMaxDepth || found.size() >= kDeepScanMaxStrings) return;
     const char kind = jsonview::Kind(raw);
     if (kind == '{') {
       Result<std::vector<jsonview::Member>> members = jsonview::Object(raw);
-      if (!members.ok()) return;
-      for (const jsonview::Member* m : LastOfEachName(*members)) {
-        if (drop_tool_input && m->name == "tool_input") continue;
-        if (m->name == "command" || m->name == "command_line") {
-          std::string s;
-          if (DecodeStringMember(m->raw, &s) && !s.empty() && !HasNUL(s) &&
-              std::find(found.begin(), found.end(), s) == found.end())
-            found.push_back(std::move(s));
-          continue;
-        }
-        Walk(m->raw, depth + 1, false);
-      }
+      if (members.ok()) WalkMembers(*members, depth, false);
     } else if (kind == '[') {
       Result<std::vector<std::string_view>> elems = jsonview::Array(raw);
       if (!elems.ok()) return;
-      for (std::string_view e : *elems) Walk(e, depth + 1, false);
+      for (std::string_view e : *elems) Walk(e, depth + 1);
+    }
+  }
+
+  // The members of an object entered at `depth`.
+  void WalkMembers(const std::vector<jsonview::Member>& members, int depth,
+                   bool drop_tool_input) {
+    if (depth > kDeepScanMaxDepth || found.size() >= kDeepScanMaxStrings) return;
+    for (const jsonview::Member* m : LastOfEachName(members)) {
+      if (drop_tool_input && m->name == "tool_input") continue;
+      if (m->name == "command" || m->name == "command_line") {
+        std::string s;
+        if (DecodeStringMember(m->raw, &s) && !s.empty() && !HasNUL(s) &&
+            std::find(found.begin(), found.end(), s) == found.end())
+          found.push_back(std::move(s));
+        continue;
+      }
+      Walk(m->raw, depth + 1);
     }
   }
 };
@@ -296,19 +302,19 @@ std::string credNonJSONLayerTwoB(std::string_view scan_text, const std::string& 
 
 std::string credDeepScan(std::string_view payload, const std::string& cwd) {
   payload = dropBOM(payload);
-  if (!jsonview::Validate(payload).ok()) return "";
   std::string tool_name;
-  bool drop_tool_input = false;
-  if (jsonview::Kind(payload) == '{') {
-    Result<std::vector<jsonview::Member>> members = jsonview::Object(payload);
-    if (members.ok()) {
-      if (const std::string_view* t = jsonview::Find(*members, "tool_name"); t != nullptr)
-        DecodeStringMember(*t, &tool_name);
-      drop_tool_input = tool_name == "fs_write";
-    }
-  }
   CommandCollector collector;
-  collector.Walk(payload, 0, drop_tool_input);
+  if (jsonview::Kind(payload) == '{') {
+    // Reading the members checks the whole payload.
+    Result<std::vector<jsonview::Member>> members = jsonview::Object(payload);
+    if (!members.ok()) return "";
+    if (const std::string_view* t = jsonview::Find(*members, "tool_name"); t != nullptr)
+      DecodeStringMember(*t, &tool_name);
+    collector.WalkMembers(*members, 0, tool_name == "fs_write");
+  } else {
+    if (!jsonview::Validate(payload).ok()) return "";
+    collector.Walk(payload, 0);
+  }
   for (const std::string& cmd : collector.found) {
     std::string label = credSecondLayer(cmd, cwd, cmd, tool_name, redirectMatches(cmd));
     if (!label.empty()) return label;

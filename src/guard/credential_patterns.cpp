@@ -1,13 +1,21 @@
 #include "guard/credential_patterns.h"
 
+#include <array>
+
 namespace vorlane::guard {
 
 namespace {
 
-bool IsB64URL(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
-}
+// The base64url alphabet, as a table: the token scan looks at every byte.
+constexpr auto kB64URL = [] {
+  std::array<bool, 256> in{};
+  for (int c = 'A'; c <= 'Z'; ++c) in[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) in[c] = true;
+  for (int c = '0'; c <= '9'; ++c) in[c] = true;
+  in['_'] = in['-'] = true;
+  return in;
+}();
+bool IsB64URL(char c) { return kB64URL[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || IsDigit(c); }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -1,5 +1,7 @@
 #include "guard/jsonview.h"
 
+#include <array>
+
 #include "base/text.h"
 
 namespace vorlane::guard::jsonview {
@@ -9,6 +11,16 @@ namespace {
 constexpr size_t kMaxDepth = 10000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The bytes that end a plain run inside a string literal: the closing
+// quotation mark, the backslash and the control characters.
+constexpr auto kStringStop = [] {
+  std::array<bool, 256> stop{};
+  for (int c = 0; c < 0x20; ++c) stop[c] = true;
+  stop['"'] = true;
+  stop['\\'] = true;
+  return stop;
+}();
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
@@ -48,6 +60,13 @@ struct Scanner {
   Status SkipString() {
     ++i;
     while (i < t.size()) {
+      // Plain characters make up most of a payload: step over them in a
+      // tight loop.
+      const char* p = t.data() + i;
+      const char* end = t.data() + t.size();
+      while (p < end && !kStringStop[static_cast<unsigned char>(*p)]) ++p;
+      i = static_cast<size_t>(p - t.data());
+      if (i >= t.size()) break;
       unsigned char c = static_cast<unsigned char>(t[i]);
       if (c == '"') {
         ++i;

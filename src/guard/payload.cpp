@@ -1,5 +1,6 @@
 #include "guard/payload.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,9 @@ Error Undecodable(const std::string& detail) {
 
 Drained DrainStdin(int fd, std::chrono::milliseconds idle) {
   auto q = std::make_shared<ChunkQueue>();
+  // The reader allocates its chunks from the main arena: a second malloc
+  // arena costs a guard more at start-up than it could ever save.
+  ::mallopt(M_ARENA_MAX, 1);
   try {
     std::thread(ReaderLoop, q, fd).detach();
   } catch (const std::system_error&) {
