@@ -4,11 +4,11 @@
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "base/runenv.h"
 #include "base/text.h"
 #include "base/timefmt.h"
 #include "guard/credential_detect.h"
 #include "guard/payload.h"
-#include "guard/readfile.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 
@@ -51,13 +51,9 @@ std::string Mode(const std::string& dir, const std::string& def) {
 
 }  // namespace
 
-std::function<std::chrono::system_clock::time_point()> guardNow = [] {
-  return std::chrono::system_clock::now();
-};
-
 std::string credReadModeWithDefault(const std::string& yaml_path, const std::string& def) {
-  std::optional<std::string> content = readRegularBounded(yaml_path, 0);
-  if (!content) return def;
+  Result<std::string> content = fs::ReadRegularFile(yaml_path);
+  if (!content.ok()) return def;
   std::vector<std::string> lines = text::Split(*content, "\n");
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].starts_with("credential_guard:")) continue;
@@ -72,8 +68,8 @@ std::string credReadModeWithDefault(const std::string& yaml_path, const std::str
 }
 
 std::string credReadRoadmapDir(const std::string& yaml_path) {
-  std::optional<std::string> content = readRegularBounded(yaml_path, 0);
-  if (!content) return kDefaultRoadmapDir;
+  Result<std::string> content = fs::ReadRegularFile(yaml_path);
+  if (!content.ok()) return kDefaultRoadmapDir;
   text::SplitIter lines{*content, "\n"};
   for (std::string_view line; lines.Next(&line);) {
     if (!line.starts_with("roadmap_dir:")) continue;
@@ -88,7 +84,7 @@ std::string credReadRoadmapDir(const std::string& yaml_path) {
 
 void credWriteAttention(const std::string& wd, const std::string& roadmap_dir,
                         std::string_view label) {
-  const std::string timestamp = timefmt::UTC(guardNow());
+  const std::string timestamp = timefmt::UTC(runenv::now());
   std::string message;
   for (char c : "Possible " + std::string(label) +
                     " detected in tool payload - review before materializing credentials in "
@@ -112,7 +108,7 @@ int RunCredential(int in_fd, std::chrono::milliseconds idle, std::ostream& out,
                   std::ostream& err) {
   // A harness that keeps standard input open gets what arrived scanned.
   const std::string payload = DrainStdin(in_fd, idle).payload;
-  Result<std::string> wd = fs::Getwd();
+  Result<std::string> wd = runenv::getwd();
   if (!wd.ok()) return 0;
   if (!fs::Lstat(path::Join(*wd, "vorlane.yaml")).ok()) return 0;
   const std::string label = credDetect(payload);
@@ -131,7 +127,7 @@ int RunCredentialGlobal(int in_fd, std::chrono::milliseconds idle, std::ostream&
   const std::string payload = DrainStdin(in_fd, idle).payload;
   const std::string label = credDetect(payload);
   if (label.empty()) return 0;
-  Result<std::string> got = fs::Getwd();
+  Result<std::string> got = runenv::getwd();
   const std::string wd = got.ok() ? std::move(got).value() : std::string();
   if (Mode(wd, "block") == "block") {
     Report(err, "blocked", label);

@@ -5,7 +5,6 @@
 // the roadmap directory come from line scans of vorlane.yaml, never from the
 // configuration loader, so a malformed file cannot stop the guard.
 #include <chrono>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -14,9 +13,6 @@ namespace vorlane::guard {
 
 /// The signal file, in the roadmap directory.
 inline constexpr std::string_view kCredentialAttentionFile = ".vorlane-credential-guard.json";
-
-/// The clock of the signal file's timestamp (replaced by tests).
-extern std::function<std::chrono::system_clock::time_point()> guardNow;
 
 /// Project scope: only inside a project (vorlane.yaml in the working
 /// directory itself); mode "warn" unless the file says "block". Drains

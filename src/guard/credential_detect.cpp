@@ -4,9 +4,9 @@
 #include <unordered_set>
 
 #include "base/path.h"
+#include "base/runenv.h"
 #include "base/text.h"
 #include "guard/credential_patterns.h"
-#include "guard/host.h"
 #include "guard/payload.h"
 #include "guard/readfile.h"
 
@@ -21,7 +21,7 @@ bool HasNUL(std::string_view s) { return s.find('\0') != std::string_view::npos;
 
 // The one place the host system reaches path handling.
 std::string HostPath(const std::string& p, std::string_view tool_name) {
-  return credNormalizeWindowsPath(p, hostOS, tool_name);
+  return credNormalizeWindowsPath(p, runenv::hostOS, tool_name);
 }
 
 // A path or redirection target without quotation marks and trailing "}"

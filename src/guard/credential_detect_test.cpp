@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/testutil.h"
-#include "guard/host.h"
+#include "base/runenv.h"
 
 namespace vorlane::guard {
 namespace {
@@ -118,18 +118,18 @@ TEST(CredentialCommands, SimpleCommandsAndShellMetacharacters) {
 }
 
 TEST(CredentialPaths, WindowsDrivePathsOnWindowsHostsOnly) {
-  std::string saved = hostOS;
-  hostOS = "windows";
+  std::string saved = runenv::hostOS;
+  runenv::hostOS = "windows";
   CredExtraction ex =
       credExtractCmdAndCwd(R"({"tool_name":"Bash","tool_info":{"cwd":"/c/work"},"command":"ls"})");
   EXPECT_EQ(ex.cwd, "C:/work");
   EXPECT_EQ(ex.command, "ls");
-  EXPECT_EQ(credNormalizeWindowsPath("/cygdrive/d", hostOS, "Bash"), "D:/");
-  EXPECT_EQ(credNormalizeWindowsPath("/c/x", hostOS, "PWSH.EXE"), "/c/x");
-  EXPECT_EQ(credNormalizeWindowsPath("/cd/x", hostOS, "Bash"), "/cd/x");
-  hostOS = "linux";
+  EXPECT_EQ(credNormalizeWindowsPath("/cygdrive/d", "windows", "Bash"), "D:/");
+  EXPECT_EQ(credNormalizeWindowsPath("/c/x", "windows", "PWSH.EXE"), "/c/x");
+  EXPECT_EQ(credNormalizeWindowsPath("/cd/x", "windows", "Bash"), "/cd/x");
+  runenv::hostOS = "linux";
   EXPECT_EQ(credExtractCmdAndCwd(R"({"tool_info":{"cwd":"/c/work"}})").cwd, "/c/work");
-  hostOS = saved;
+  runenv::hostOS = saved;
 }
 
 TEST(CredentialExtraction, CommandPlaces) {

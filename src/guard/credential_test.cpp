@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/runenv.h"
 #include "base/testutil.h"
 
 namespace vorlane::guard {
@@ -17,12 +18,12 @@ mode_t ModeOf(const std::string& p) {
 TEST(CredWriteAttention, OneLineWithFixedModesWhateverTheUmask) {
   testutil::TempDir t;
   testutil::Umask umask(077);
-  auto saved = guardNow;
-  guardNow = [] { return testutil::UTCTime(2026, 3, 4, 5, 6, 7); };
+  auto saved = runenv::now;
+  runenv::now = [] { return testutil::UTCTime(2026, 3, 4, 5, 6, 7); };
   t.Write("x/old/.vorlane-credential-guard.json", std::string(500, '#'));  // longer than the line
   credWriteAttention(t.dir, "plans/roadmaps", "AWS access key");
   credWriteAttention(t.dir, "x/old", "JWT");
-  guardNow = saved;
+  runenv::now = saved;
 
   auto line = [](const std::string& label) {
     return R"({"tool":"credential-guard","message":"Possible )" + label +

@@ -4,6 +4,7 @@
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "base/runenv.h"
 #include "guard/gitbranch_match.h"
 #include "guard/payload.h"
 
@@ -146,14 +147,14 @@ int RunGitBranch(int in_fd, std::chrono::milliseconds idle, const std::string& c
                  const EnvLookup& env, std::ostream& out, std::ostream& err) {
   const Drained input = DrainStdin(in_fd, idle);
 
-  Result<std::string> wd = fs::Getwd();
+  Result<std::string> wd = runenv::getwd();
   if (!wd.ok()) return 0;
   Result<std::string> resolved = path::EvalSymlinks(*wd);
   std::string dir;
   if (resolved.ok()) {
     dir = std::move(resolved).value();
   } else {
-    Result<std::string> again = fs::Getwd();
+    Result<std::string> again = runenv::getwd();
     if (!again.ok()) return 0;
     dir = std::move(again).value();
   }

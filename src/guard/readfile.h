@@ -1,7 +1,6 @@
 #pragma once
-// Reading files named by a hook payload or a project without ever waiting:
-// a named pipe, a device or a directory, even one swapped in after a check,
-// is refused instead of blocking the guard.
+// Reading the files a hook payload names without ever waiting or flooding:
+// only regular files below a size limit are read, and never more than it.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,11 +8,11 @@
 namespace vorlane::guard {
 
 /// The content of `path` when it names a regular file (symbolic links
-/// followed) smaller than `limit` bytes; at most `limit` bytes are read
-/// even when the file grows meanwhile. The file is opened non-blocking,
-/// without becoming the controlling terminal, and examined through its
-/// descriptor. Nothing for anything else (missing, irregular, too large,
-/// unreadable). `limit` 0 means no size limit.
+/// followed) smaller than `limit` bytes when opened; at most `limit` bytes
+/// are read even when it grows meanwhile. Opened through
+/// fs::OpenRegularFile, so a named pipe or a device, even one swapped in
+/// after a check, is refused rather than waited on. Nothing for anything
+/// else (missing, irregular, too large, unreadable).
 std::optional<std::string> readRegularBounded(const std::string& path, size_t limit);
 
 }  // namespace vorlane::guard
