@@ -232,29 +232,28 @@ std::string credExtractToolInfoCwd(const std::vector<jsonview::Member>& members,
   return HostPath(s, tool_name);
 }
 
-CredExtraction credExtractCmdAndCwd(std::string_view payload) {
-  payload = dropBOM(payload);
+namespace {
+
+// What the members of a JSON payload say about the tool call.
+CredExtraction ExtractFromMembers(const std::vector<jsonview::Member>& members) {
   CredExtraction ex;
-  if (!looksLikeObject(payload)) return ex;
-  Result<std::vector<jsonview::Member>> members = jsonview::Object(payload);
-  if (!members.ok()) return ex;
   ex.is_json = true;
-  if (const std::string_view* t = jsonview::Find(*members, "tool_name"); t != nullptr) {
+  if (const std::string_view* t = jsonview::Find(members, "tool_name"); t != nullptr) {
     std::string name;
     if (DecodeStringMember(*t, &name)) ex.tool_name = std::move(name);
   }
-  ex.cwd = credExtractToolInfoCwd(*members, ex.tool_name);
+  ex.cwd = credExtractToolInfoCwd(members, ex.tool_name);
   // A file write's content is covered by the whole-payload scan.
   if (ex.tool_name == "fs_write") return ex;
 
   auto nested = [&](std::string_view outer, std::string_view inner, std::string* out) {
-    Result<Nested> n = extractNested(*members, outer, inner);
+    Result<Nested> n = extractNested(members, outer, inner);
     if (!n.ok() || !n->found || n->value.empty() || HasNUL(n->value)) return false;
     *out = std::move(n->value);
     return true;
   };
   if (nested("tool_input", "command", &ex.command)) return ex;
-  if (const std::string_view* top = jsonview::Find(*members, "command"); top != nullptr) {
+  if (const std::string_view* top = jsonview::Find(members, "command"); top != nullptr) {
     std::string s;
     if (DecodeStringMember(*top, &s) && !HasNUL(s)) {
       ex.command = std::move(s);
@@ -264,6 +263,42 @@ CredExtraction credExtractCmdAndCwd(std::string_view payload) {
   if (nested("tool_info", "command_line", &ex.command)) return ex;
   nested("hook_input", "command", &ex.command);
   return ex;
+}
+
+// The members of a payload that is one JSON object, read once for every layer.
+std::optional<std::vector<jsonview::Member>> PayloadObject(std::string_view payload) {
+  payload = dropBOM(payload);
+  if (!looksLikeObject(payload)) return std::nullopt;
+  Result<std::vector<jsonview::Member>> members = jsonview::Object(payload);
+  if (!members.ok()) return std::nullopt;
+  return std::move(members).value();
+}
+
+// credSecondLayer for each command string collected by `collector`.
+std::string ScanCollected(const CommandCollector& collector, const std::string& cwd,
+                          const std::string& tool_name) {
+  for (const std::string& cmd : collector.found) {
+    std::string label = credSecondLayer(cmd, cwd, cmd, tool_name, redirectMatches(cmd));
+    if (!label.empty()) return label;
+  }
+  return "";
+}
+
+// The deep scan of a payload object already read.
+std::string DeepScanMembers(const std::vector<jsonview::Member>& members, const std::string& cwd) {
+  std::string tool_name;
+  if (const std::string_view* t = jsonview::Find(members, "tool_name"); t != nullptr)
+    DecodeStringMember(*t, &tool_name);
+  CommandCollector collector;
+  collector.WalkMembers(members, 0, tool_name == "fs_write");
+  return ScanCollected(collector, cwd, tool_name);
+}
+
+}  // namespace
+
+CredExtraction credExtractCmdAndCwd(std::string_view payload) {
+  std::optional<std::vector<jsonview::Member>> members = PayloadObject(payload);
+  return members ? ExtractFromMembers(*members) : CredExtraction{};
 }
 
 std::string credSecondLayer(std::string_view command, const std::string& cwd,
@@ -302,35 +337,27 @@ std::string credNonJSONLayerTwoB(std::string_view scan_text, const std::string& 
 
 std::string credDeepScan(std::string_view payload, const std::string& cwd) {
   payload = dropBOM(payload);
-  std::string tool_name;
-  CommandCollector collector;
   if (jsonview::Kind(payload) == '{') {
     // Reading the members checks the whole payload.
     Result<std::vector<jsonview::Member>> members = jsonview::Object(payload);
-    if (!members.ok()) return "";
-    if (const std::string_view* t = jsonview::Find(*members, "tool_name"); t != nullptr)
-      DecodeStringMember(*t, &tool_name);
-    collector.WalkMembers(*members, 0, tool_name == "fs_write");
-  } else {
-    if (!jsonview::Validate(payload).ok()) return "";
-    collector.Walk(payload, 0);
+    return members.ok() ? DeepScanMembers(*members, cwd) : "";
   }
-  for (const std::string& cmd : collector.found) {
-    std::string label = credSecondLayer(cmd, cwd, cmd, tool_name, redirectMatches(cmd));
-    if (!label.empty()) return label;
-  }
-  return "";
+  if (!jsonview::Validate(payload).ok()) return "";
+  CommandCollector collector;
+  collector.Walk(payload, 0);
+  return ScanCollected(collector, cwd, "");
 }
 
 std::string credDetect(std::string_view payload) {
   std::string label = LabelOf(payload);
-  const CredExtraction ex = credExtractCmdAndCwd(payload);
+  const std::optional<std::vector<jsonview::Member>> members = PayloadObject(payload);
+  const CredExtraction ex = members ? ExtractFromMembers(*members) : CredExtraction{};
   const std::string scan_text =
       ex.is_json ? ex.command : text::ReplaceAll(payload, "\\\"", "\"");
   const std::vector<std::string_view> redirects = redirectMatches(scan_text);
   if (label.empty()) label = credSecondLayer(ex.command, ex.cwd, scan_text, ex.tool_name, redirects);
   if (label.empty() && !ex.is_json) label = credNonJSONLayerTwoB(scan_text, "");
-  if (label.empty() && ex.is_json) label = credDeepScan(payload, ex.cwd);
+  if (label.empty() && ex.is_json) label = DeepScanMembers(*members, ex.cwd);
   if (label.empty()) return "";
 
   // A plain echo or printf of the secret into /dev/null is harmless.

@@ -1,6 +1,7 @@
 #include "guard/payload.h"
 
 #include <malloc.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,26 @@ Error Undecodable(const std::string& detail) {
 }  // namespace
 
 Drained DrainStdin(int fd, std::chrono::milliseconds idle) {
+  Drained out;
+  // A harness usually writes the whole payload and closes its end before the
+  // guard gets here: what is already there is read without a thread, asking
+  // poll first so that no read can block.
+  bool arrived = false;
+  {
+    std::unique_ptr<char[]> buf(new char[kReadSize]);
+    for (;;) {
+      struct pollfd p = {fd, POLLIN, 0};
+      int ready = ::poll(&p, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;  // nothing yet: the reader thread waits for it
+      ssize_t n = ::read(fd, buf.get(), kReadSize);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return out;  // end of input, or an error, which ends it the same way
+      out.payload.append(buf.get(), static_cast<size_t>(n));
+      arrived = true;
+    }
+  }
+
   auto q = std::make_shared<ChunkQueue>();
   // The reader allocates its chunks from the main arena: a second malloc
   // arena costs a guard more at start-up than it could ever save.
@@ -73,11 +94,11 @@ Drained DrainStdin(int fd, std::chrono::milliseconds idle) {
   try {
     std::thread(ReaderLoop, q, fd).detach();
   } catch (const std::system_error&) {
-    // Nothing can be read: the same answer as input that never came.
-    return Drained{"", true};
+    // Nothing more can be read: the same answer as input that stops coming.
+    out.timed_out = true;
+    return out;
   }
 
-  Drained out;
   using Clock = std::chrono::steady_clock;
   // Takes one chunk; true when it ended the input.
   auto take = [&](Chunk& c, bool& received) {
@@ -87,9 +108,10 @@ Drained DrainStdin(int fd, std::chrono::milliseconds idle) {
     }
     return c.last;
   };
+  // Bytes read above arrived in the first window.
+  bool received = arrived;
   for (;;) {
     const Clock::time_point deadline = Clock::now() + idle;
-    bool received = false;
     std::unique_lock<std::mutex> lock(q->mu);
     for (;;) {
       if (q->not_empty.wait_until(lock, deadline, [&] { return !q->chunks.empty(); })) {
@@ -113,6 +135,7 @@ Drained DrainStdin(int fd, std::chrono::milliseconds idle) {
       out.timed_out = true;
       return out;
     }
+    received = false;
   }
 }
 

@@ -24,7 +24,9 @@ struct Drained {
 /// (timed_out false), or at the end of the first window in which no byte
 /// arrived (timed_out true). On a timeout the reader thread is left behind,
 /// blocked in its read or on the queue it co-owns, until the process ends.
-/// There is no limit on the size of the payload.
+/// Input that is already there when the call starts, up to its end, is read
+/// without a thread (poll says each read is ready). There is no limit on the
+/// size of the payload.
 Drained DrainStdin(int fd, std::chrono::milliseconds idle);
 
 /// The text of the error for a chosen command holding a NUL character.
