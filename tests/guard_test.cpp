@@ -453,7 +453,7 @@ TEST(GuardCommands, Help) {
             std::string::npos)
       << r.out;
   RunResult list = p.Run({"help"});
-  EXPECT_NE(list.out.find("  guard       Hook guards enforced by vorlane\n"), std::string::npos)
+  EXPECT_TRUE(std::regex_search(list.out, std::regex("\n  guard +Hook guards enforced by vorlane\n")))
       << list.out;
 }
 
