@@ -71,6 +71,8 @@ RunResult TempProject::Exec(const std::vector<std::string>& argv, const RunOptio
                 {"GIT_CONFIG_NOSYSTEM", "1"}};
   for (const auto& kv : opts.env) po.set_env.push_back(kv);
   po.stdin_data = opts.stdin_data;
+  if (opts.hold_stdin && !po.stdin_data) po.stdin_data = "";
+  po.hold_stdin_open = opts.hold_stdin;
   po.timeout_ms = opts.timeout_ms;
   auto r = process::Run(argv, po);
   RunResult res;

@@ -20,6 +20,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  ///< added or replaced variables
   std::string cwd;                                        ///< relative to the project; "" = project
   std::optional<std::string> stdin_data;
+  /// Keep standard input open after `stdin_data` until the run ends, like a
+  /// harness that never closes it.
+  bool hold_stdin = false;
   int timeout_ms = 120000;  ///< kill limit: a run still going then is killed (status -1)
 };
 

@@ -112,7 +112,9 @@ TEST(RobustReading, DocumentsThatAreNoRegularFiles) {
       return s;
     };
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.args[0] != "note") EXPECT_EQ(r.out, rooted(c.out));
+    if (c.args[0] != "note") {
+      EXPECT_EQ(r.out, rooted(c.out));
+    }
     EXPECT_EQ(r.err, rooted(c.err));
   }
 }
@@ -167,15 +169,15 @@ TEST(RobustWriting, FailedRewriteLeavesTheDocumentIntact) {
 
 // An agent namespace is one visible folder name.
 TEST(AgentNames, OnlyPlainFolderNames) {
-  for (const std::string& agent : {".", "..", "a/b", "a\\b", "a\nb", "a\tb", "a\x1b[2Jb"}) {
+  for (const char* agent : {".", "..", "a/b", "a\\b", "a\nb", "a\tb", "a\x1b[2Jb"}) {
     SCOPED_TRACE(agent);
     TempProject p;
     p.Write("vorlane.yaml", "roadmap_namespacing: by_agent\nagents: [alice, bob]\n");
     RunResult r = RunLimited(p, {"req", "new", "--agent", agent, "T"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.starts_with("Error: invalid agent namespace ")) << r.err;
-    EXPECT_FALSE(p.Exists("docs/req/" + agent));
-    EXPECT_FALSE(p.Exists("docs/roadmaps/" + agent));
+    EXPECT_FALSE(p.Exists(std::string("docs/req/") + agent));
+    EXPECT_FALSE(p.Exists(std::string("docs/roadmaps/") + agent));
   }
 }
 

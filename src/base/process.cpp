@@ -229,9 +229,18 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
   Output result;
   const int64_t deadline = opts.timeout_ms > 0 ? NowMs() + opts.timeout_ms : 0;
   size_t in_off = 0;
+  int held_stdin = -1;  // the writing end kept open for hold_stdin_open
+  auto done_writing = [&]() {
+    if (opts.hold_stdin_open) {
+      held_stdin = in_pipe[1];
+      in_pipe[1] = -1;
+    } else {
+      CloseFd(in_pipe[1]);
+    }
+  };
   if (in_pipe[1] >= 0) {
     ::fcntl(in_pipe[1], F_SETFL, ::fcntl(in_pipe[1], F_GETFL) | O_NONBLOCK);
-    if (opts.stdin_data->empty()) CloseFd(in_pipe[1]);
+    if (opts.stdin_data->empty()) done_writing();
   }
   auto kill_group = [&]() {
     ::kill(-pid, SIGKILL);
@@ -273,9 +282,10 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
     }
     if (n == 0) continue;  // the deadline check above handles expiry
     if (idx_in >= 0 && fds[idx_in].revents != 0) {
-      if (!WriteSome(in_pipe[1], *opts.stdin_data, &in_off) ||
-          in_off == opts.stdin_data->size())
+      if (!WriteSome(in_pipe[1], *opts.stdin_data, &in_off))
         CloseFd(in_pipe[1]);
+      else if (in_off == opts.stdin_data->size())
+        done_writing();
     }
     for (auto [idx, fd, sink] : {std::tuple{idx_out, &out_pipe[0], &result.out},
                                  std::tuple{idx_err, &err_pipe[0], &result.err}}) {
@@ -308,9 +318,12 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
     }
     if (r == pid) break;
     if (r < 0 && errno != EINTR) {
-      return MakeError(std::string("wait: ") + fs::ErrnoText(errno));
+      int err = errno;
+      CloseFd(held_stdin);
+      return MakeError(std::string("wait: ") + fs::ErrnoText(err));
     }
   }
+  CloseFd(held_stdin);
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

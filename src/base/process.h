@@ -22,6 +22,10 @@ struct Options {
   /// this order; the removal and set_env lists above are then not applied.
   std::optional<std::vector<std::string>> env;
   std::optional<std::string> stdin_data;  ///< none = /dev/null
+  /// With stdin_data: keep the writing end of standard input open after the
+  /// data is written, until the child has exited, as a writer that never
+  /// closes would (the child never sees end of input).
+  bool hold_stdin_open = false;
   int timeout_ms = 0;  ///< 0 = none; on expiry the child's process group is killed
   bool inherit_stdout = false;  ///< stream to our stdout instead of capturing
   bool inherit_stderr = false;  ///< stream to our stderr instead of capturing

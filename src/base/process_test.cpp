@@ -83,6 +83,15 @@ TEST(ProcessRun, Stdin) {
   EXPECT_EQ(MustRun({"wc", "-c"}, opts).out, "0\n");
   // No stdin data: /dev/null, so a reader sees end of input at once.
   EXPECT_EQ(MustRun({"cat"}).out, "");
+
+  // Held open: the reader gets the data but never the end of input; only
+  // the kill limit ends it.
+  opts.stdin_data = "partial";
+  opts.hold_stdin_open = true;
+  opts.timeout_ms = 300;
+  Output held = MustRun({"cat"}, opts);
+  EXPECT_TRUE(held.timed_out);
+  EXPECT_EQ(held.out, "partial");
 }
 
 TEST(ProcessRun, EnvironmentAndDirectory) {

@@ -18,18 +18,6 @@ void AppendHex(std::string& out, uint32_t v, int digits) {
     out.push_back(kLowerHex[(v >> shift) & 0xF]);
 }
 
-/// Unicode White_Space, the set strings are trimmed and split on.
-bool IsSpace(char32_t r) {
-  switch (r) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return r >= 0x2000 && r <= 0x200A;
-  }
-}
-
 /// Applies `map` to every code point; invalid bytes are copied unchanged.
 template <typename Map>
 std::string MapRunes(std::string_view s, Map map) {
@@ -75,6 +63,17 @@ char32_t FoldKey(char32_t r) {
 }
 
 }  // namespace
+
+bool IsSpace(char32_t r) {
+  switch (r) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return r >= 0x2000 && r <= 0x200A;
+  }
+}
 
 Rune DecodeRune(std::string_view s, size_t pos) {
   if (pos >= s.size()) return {kRuneError, 0};

@@ -54,6 +54,9 @@ size_t RuneCount(std::string_view s);
 /// True when `s` is entirely valid UTF-8.
 bool ValidUTF8(std::string_view s);
 
+/// True for Unicode white space, the set strings are trimmed and split on.
+bool IsSpace(char32_t r);
+
 /// True for letters, marks, numbers, punctuation, symbols and U+0020.
 bool IsPrint(char32_t r);
 

@@ -45,5 +45,7 @@ std::unique_ptr<cli::Command> newContextCmd();
 std::unique_ptr<cli::Command> newAuditSurfaceCmd();
 /// `barrier`: the five-check release barrier of one roadmap wave.
 std::unique_ptr<cli::Command> newBarrierCmd();
+/// `guard`: the hook guards (`guard git-branch`, `guard credential`).
+std::unique_ptr<cli::Command> newGuardCmd();
 
 }  // namespace vorlane::commands

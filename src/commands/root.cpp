@@ -60,6 +60,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newBarrierCmd());    // 23
   cmds.push_back(newChangelogCmd());  // 27
   cmds.push_back(newAuditSurfaceCmd());  // 29
+  cmds.push_back(newGuardCmd());         // 30
   for (auto& c : cmds) root->Add(std::move(c));
   root->help_command = help_ptr;
   root->Add(cli::NewCompletionCommand());
