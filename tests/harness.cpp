@@ -76,7 +76,7 @@ process::Options TempProject::RunSettings(const RunOptions& opts) const {
 RunResult TempProject::Exec(const std::vector<std::string>& argv, const RunOptions& opts) const {
   process::Options po = RunSettings(opts);
   po.stdin_data = opts.stdin_data;
-  po.timeout_ms = 120000;
+  po.timeout_ms = opts.timeout_ms;
   auto r = process::Run(argv, po);
   RunResult res;
   if (!r.ok()) {

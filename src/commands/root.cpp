@@ -57,6 +57,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newContextCmd());    // 19
   cmds.push_back(newNoteCmd());       // 20
   cmds.push_back(newChangelogCmd());  // 27
+  cmds.push_back(newAuditSurfaceCmd());  // 29
   for (auto& c : cmds) root->Add(std::move(c));
   root->help_command = help_ptr;
   root->Add(cli::NewCompletionCommand());
