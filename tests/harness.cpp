@@ -61,7 +61,7 @@ bool TempProject::Exists(const std::string& rel) const {
   return std::filesystem::exists(std::filesystem::symlink_status(Path(rel), ec));
 }
 
-RunResult TempProject::Exec(const std::vector<std::string>& argv, const RunOptions& opts) const {
+process::Options TempProject::RunSettings(const RunOptions& opts) const {
   process::Options po;
   po.dir = opts.cwd.empty() ? dir_ : dir_ + "/" + opts.cwd;
   po.remove_env_prefixes = {"LANG", "LC_", "VORLANE_", "GIT_", "GITHUB_", "CI_COMMIT_",
@@ -70,6 +70,11 @@ RunResult TempProject::Exec(const std::vector<std::string>& argv, const RunOptio
                 {"TZ", "UTC"},
                 {"GIT_CONFIG_NOSYSTEM", "1"}};
   for (const auto& kv : opts.env) po.set_env.push_back(kv);
+  return po;
+}
+
+RunResult TempProject::Exec(const std::vector<std::string>& argv, const RunOptions& opts) const {
+  process::Options po = RunSettings(opts);
   po.stdin_data = opts.stdin_data;
   if (opts.hold_stdin && !po.stdin_data) po.stdin_data = "";
   po.hold_stdin_open = opts.hold_stdin;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/process.h"
+
 namespace vorlane::testing {
 
 /// What a run printed and how it ended.
@@ -47,6 +49,8 @@ class TempProject {
   std::string Read(const std::string& rel) const;
   bool Exists(const std::string& rel) const;
 
+  /// The working directory and environment of a run in this project.
+  process::Options RunSettings(const RunOptions& opts = {}) const;
   /// Runs vorlane with `args` in the project.
   RunResult Run(const std::vector<std::string>& args, const RunOptions& opts = {}) const;
   /// Runs any program in the project with the same environment.

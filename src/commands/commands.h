@@ -36,6 +36,8 @@ std::unique_ptr<cli::Command> newRoadmapNewCmd();
 std::unique_ptr<cli::Command> newRoadmapMoveCmd();
 /// `log`: lists the last lines of the roadmap transition log.
 std::unique_ptr<cli::Command> newLogCmd();
+/// `serve`: the local dashboard and its JSON API over HTTP.
+std::unique_ptr<cli::Command> newServeCmd();
 /// `metrics`: cycle time, throughput and work-in-progress age from the transition log.
 std::unique_ptr<cli::Command> newMetricsCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.

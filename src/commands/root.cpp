@@ -54,6 +54,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newConfigureCmd());  // 12
   cmds.push_back(newVersionCmd());    // 13
   cmds.push_back(newLogCmd());        // 14
+  cmds.push_back(newServeCmd());      // 16
   cmds.push_back(newMetricsCmd());    // 17
   cmds.push_back(newContextCmd());    // 19
   cmds.push_back(newNoteCmd());       // 20
