@@ -37,4 +37,9 @@ std::unique_ptr<cli::Command> newMetricsCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
 
+/// `branch`: governed branch creation (`branch new`) and pruning (`branch prune`).
+std::unique_ptr<cli::Command> newBranchCmd();
+/// `commit`: git commit gated on governance, or a suggested message.
+std::unique_ptr<cli::Command> newCommitCmd();
+
 }  // namespace vorlane::commands
