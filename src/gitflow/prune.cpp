@@ -102,7 +102,9 @@ Status runBranchPrune(bool apply, const PruneDeps& deps) {
       d.code = "worktree_branch";
       d.reason = "checked out in another worktree — never pruned";
     } else {
-      d = evaluateBranchWithForge(b, b, upstreamFor(b, git), prs.snapshot, git);
+      // The upstream only matters to the pull-request signal.
+      const std::string upstream = prs.snapshot ? upstreamFor(b, git) : "";
+      d = evaluateBranchWithForge(b, b, upstream, prs.snapshot, git);
     }
     const std::string action = actionFor(d.code);
     out << "  " << text::PadRight(b, 30) << " " << text::PadRight(action, 7) << " " << d.reason
