@@ -71,7 +71,7 @@ RunResult TempProject::Exec(const std::vector<std::string>& argv, const RunOptio
                 {"GIT_CONFIG_NOSYSTEM", "1"}};
   for (const auto& kv : opts.env) po.set_env.push_back(kv);
   po.stdin_data = opts.stdin_data;
-  po.timeout_ms = 120000;
+  po.timeout_ms = opts.timeout_ms;
   auto r = process::Run(argv, po);
   RunResult res;
   if (!r.ok()) {

@@ -20,6 +20,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  ///< added or replaced variables
   std::string cwd;                                        ///< relative to the project; "" = project
   std::optional<std::string> stdin_data;
+  int timeout_ms = 120000;  ///< kill limit: a run still going then is killed (status -1)
 };
 
 /// A temporary directory holding `home/` (the HOME of every run) and

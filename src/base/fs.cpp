@@ -94,32 +94,6 @@ bool Exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-Result<std::string> ReadFile(const std::string& p) {
-  int fd;
-  do {
-    fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return ErrnoError("open", p, errno);
-  std::string data;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    data.reserve(static_cast<size_t>(st.st_size) + 1);
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return ErrnoError("read", p, err);
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return data;
-}
-
 OpenFile::~OpenFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -176,6 +150,13 @@ Result<std::string> ReadRegularFile(const std::string& path) {
     if (expected > 0 && len == expected) break;
   }
   data.resize(len);
+  return data;
+}
+
+Result<std::string> ReadRegularFileNamed(const std::string& path) {
+  Result<std::string> data = ReadRegularFile(path);
+  if (!data.ok() && data.error().kind == ErrorKind::kNotRegular)
+    return MakeError("read " + path + ": not a regular file", ErrorKind::kNotRegular);
   return data;
 }
 

@@ -42,9 +42,6 @@ Result<FileInfo> Lstat(const std::string& p);
 /// True when lstat of `p` succeeds.
 bool Exists(const std::string& p);
 
-/// The whole content of the file `p`.
-Result<std::string> ReadFile(const std::string& p);
-
 /// A file descriptor opened read-only; closed when the value is destroyed.
 class OpenFile {
  public:
@@ -75,9 +72,17 @@ class OpenFile {
 /// regular file" (kNotRegular, no path) for anything but a regular file.
 Result<OpenFile> OpenRegularFile(const std::string& path);
 
-/// The whole content of the regular file `path` (see OpenRegularFile for
-/// the failures; a read failure gives "read <path>: <reason>").
+/// The whole content of the regular file `path`: the one way the program
+/// reads a file that a user, a repository or a harness controls, so that a
+/// named pipe, a device or a directory in its place is refused at once
+/// instead of hanging or flooding the command (see OpenRegularFile for the
+/// failures; a read failure gives "read <path>: <reason>").
 Result<std::string> ReadRegularFile(const std::string& path);
+
+/// ReadRegularFile for a command that reports the error as it stands: the
+/// refusal of anything but a regular file names the path, as the system's
+/// errors do ("read <path>: not a regular file", kNotRegular).
+Result<std::string> ReadRegularFileNamed(const std::string& path);
 
 /// The entries of `dir` except "." and "..", sorted by name bytes; each
 /// FileInfo comes from lstat.

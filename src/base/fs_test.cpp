@@ -30,14 +30,21 @@ TEST(FsModeString, Table) {
 
 TEST(FsErrors, GoLikeTextsAndKinds) {
   TempDir t;
-  Result<std::string> missing = ReadFile(t / "x/y");
+  Result<std::string> missing = ReadRegularFile(t / "x/y");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "open " + t / "x/y" + ": no such file or directory");
   EXPECT_TRUE(missing.error().Is(ErrorKind::kNotExist));
 
-  Result<std::string> dir = ReadFile(t.dir);
-  ASSERT_FALSE(dir.ok());
-  EXPECT_EQ(dir.error().message, "read " + t.dir + ": is a directory");
+  // Only regular files are read: a directory or a named pipe is refused at
+  // once (the pipe is never waited on); the named form says which path.
+  ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0644), 0);
+  for (const std::string& p : {t.dir, t / "pipe"}) {
+    Result<std::string> refused = ReadRegularFile(p);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "not a regular file");
+    EXPECT_TRUE(refused.error().Is(ErrorKind::kNotRegular));
+    EXPECT_EQ(ReadRegularFileNamed(p).error().message, "read " + p + ": not a regular file");
+  }
 
   Result<FileInfo> st = Lstat(t / "none");
   ASSERT_FALSE(st.ok());
@@ -151,7 +158,7 @@ TEST(FsModes, SetExactlyWhateverTheUmask) {
   EXPECT_EQ(Stat(t / "f")->mode & 07777, 0640u);
   // Rewriting truncates and sets the mode again.
   ASSERT_TRUE(WriteFile(t / "f", "2", 0600).ok());
-  EXPECT_EQ(ReadFile(t / "f").value_or("?"), "2");
+  EXPECT_EQ(ReadRegularFile(t / "f").value_or("?"), "2");
   EXPECT_EQ(Stat(t / "f")->mode & 07777, 0600u);
 }
 

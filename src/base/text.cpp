@@ -171,10 +171,12 @@ bool IsPrint(char32_t r) {
   }
 }
 
-std::string Quote(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out.push_back('"');
+namespace {
+
+// The escapes of %q for invalid bytes and code points that are not
+// printable; with `quoted`, also the surrounding quotation marks and the
+// escapes of '"' and '\\'.
+void AppendEscaped(std::string& out, std::string_view s, bool quoted) {
   for (size_t i = 0; i < s.size();) {
     Rune r = DecodeRune(s, i);
     if (r.value == kRuneError && r.size == 1) {
@@ -185,7 +187,7 @@ std::string Quote(std::string_view s) {
     }
     i += r.size;
     char32_t c = r.value;
-    if (c == '"' || c == '\\') {
+    if (quoted && (c == '"' || c == '\\')) {
       out.push_back('\\');
       out.push_back(static_cast<char>(c));
       continue;
@@ -215,7 +217,41 @@ std::string Quote(std::string_view s) {
         }
     }
   }
+}
+
+}  // namespace
+
+std::string Quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
   out.push_back('"');
+  AppendEscaped(out, s, true);
+  out.push_back('"');
+  return out;
+}
+
+std::string EscapeNonPrintable(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  AppendEscaped(out, s, false);
+  return out;
+}
+
+std::string EscapeControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    Rune r = DecodeRune(s, i);
+    const bool invalid = r.value == 0xFFFD && r.size == 1;
+    const bool control = !invalid && r.value != '\t' && r.value != '\n' &&
+                         (r.value < 0x20 || (r.value >= 0x7F && r.value < 0xA0));
+    if (control) {
+      AppendEscaped(out, s.substr(i, r.size), false);
+    } else {
+      out.append(s.substr(i, r.size));
+    }
+    i += r.size;
+  }
   return out;
 }
 

@@ -14,6 +14,19 @@ namespace vorlane::text {
 /// \UNNNNNNNN; printable code points are written as they are.
 std::string Quote(std::string_view s);
 
+/// `s` for a terminal: every control character (C0, DEL, C1) other than tab
+/// and line feed written as Quote writes it, without the quotes ("\x1b",
+/// "\r", "\u0085"), so text read from documents cannot move the cursor,
+/// clear the screen or rewrite what was printed. Everything else, invalid
+/// bytes included, stays as it is.
+std::string EscapeControls(std::string_view s);
+
+/// `s` with the escapes Quote uses for invalid UTF-8 bytes and code points
+/// that are not printable, without quotation marks: '"' and '\\' stay as
+/// they are. For printing untrusted text on a line of its own, where a line
+/// feed or a terminal escape must not take effect.
+std::string EscapeNonPrintable(std::string_view s);
+
 /// The items between brackets, separated by single blanks: "[a b c]", "[]".
 std::string FormatList(const std::vector<std::string>& items);
 

@@ -50,6 +50,31 @@ TEST(TextQuote, MatchesGoQuoting) {
   for (const auto& c : cases) EXPECT_EQ(Quote(c.in), c.want) << c.want;
 }
 
+TEST(TextEscapeControls, ControlsOnly) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"Acc\x1b[2Jepted", "Acc\\x1b[2Jepted"},
+      {"a\tb\nc", "a\tb\nc"},                       // tab and line feed stay
+      {"cr\rbell\a\x7f", "cr\\rbell\\a\\x7f"},
+      {"c1 \xc2\x85 ok é ✅", "c1 \\u0085 ok é ✅"},
+      {std::string("nul\0", 4), "nul\\x00"},
+      {"bad \xff byte", "bad \xff byte"},            // not a control character
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
+}
+
+TEST(TextEscapeNonPrintable, EscapesLikeQuoteWithoutQuoting) {
+  const Case cases[] = {
+      // Printable text, quotes and backslashes included, stays byte for byte.
+      {R"(bash -c "echo \"hi\"" ✓)", R"(bash -c "echo \"hi\"" ✓)"},
+      {"line\nfeed\x1b[2Kend\t\u2028", R"(line\nfeed\x1b[2Kend\t\u2028)"},
+      {"bad\xff\xc3", R"(bad\xff\xc3)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeNonPrintable(c.in), c.want) << c.want;
+}
+
 TEST(TextFormatList, BracketsAndBlanks) {
   EXPECT_EQ(FormatList({}), "[]");
   EXPECT_EQ(FormatList({"a"}), "[a]");

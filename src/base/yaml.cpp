@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/text.h"
+
 namespace vorlane::yaml {
 namespace {
 
@@ -160,6 +162,12 @@ std::string Diagnostic(struct fy_diag* diag) {
 }  // namespace
 
 Result<Stream> Parse(std::string_view text) {
+  // A YAML stream is Unicode text without raw NUL characters; the parser
+  // would stop at a NUL (silently dropping the rest) or take invalid bytes
+  // for characters, so such a stream is refused before it starts.
+  if (text.find('\0') != std::string_view::npos)
+    return MakeError("YAML stream holds a NUL character");
+  if (!text::ValidUTF8(text)) return MakeError("YAML stream is not valid UTF-8");
   Parser p;
   struct fy_diag_cfg dcfg;
   fy_diag_cfg_default(&dcfg);

@@ -57,7 +57,8 @@ inline constexpr int kMaxDepth = 1000;
 
 /// Parses every document of `text`. Fails, with the parser's diagnostic
 /// ("line L, column C: what") as the message and nothing printed, when any
-/// part of the stream is not valid YAML, when an alias names no anchor defined
+/// part of the stream is not valid YAML (a raw NUL character or bytes that
+/// are not UTF-8 included), when an alias names no anchor defined
 /// before it in the same document (an alias inside the node its anchor is
 /// still defining counts as undefined), or when nesting, aliases followed,
 /// exceeds `kMaxDepth`.

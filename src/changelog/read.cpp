@@ -6,7 +6,7 @@
 namespace vorlane::changelog {
 
 Result<std::string> Read(const std::string& directory) {
-  Result<std::string> data = fs::ReadFile(path::Join(directory, "CHANGELOG.md"));
+  Result<std::string> data = fs::ReadRegularFileNamed(path::Join(directory, "CHANGELOG.md"));
   if (!data.ok() && data.error().kind == ErrorKind::kNotExist)
     return MakeError("CHANGELOG.md not found — nothing to show", ErrorKind::kNotExist);
   return data;

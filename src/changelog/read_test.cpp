@@ -32,7 +32,7 @@ TEST(ChangelogRead, ReadsMissingAndUnreadable) {
   ASSERT_EQ(::mkdir((d.dir + "/CHANGELOG.md").c_str(), 0755), 0);
   Result<std::string> dir = Read(d.dir);
   ASSERT_FALSE(dir.ok());
-  EXPECT_EQ(dir.error().message, "read " + d.dir + "/CHANGELOG.md: is a directory");
+  EXPECT_EQ(dir.error().message, "read " + d.dir + "/CHANGELOG.md: not a regular file");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <ostream>
+#include <sstream>
 
+#include "base/text.h"
 #include "commands/commands.h"
 #include "forms/run.h"
 #include "generators/adr.h"
@@ -43,7 +45,9 @@ std::unique_ptr<cli::Command> newADRCmd() {
   list->run = [](cli::Command& cmd, const cli::Args&) -> Status {
     Result<std::string> dir = generators::resolveADRDir(cmd.GetString("scope"));
     if (!dir.ok()) return std::move(dir).take_error();
-    generators::ListADRs(*dir, cmd.Out());
+    std::ostringstream listing;
+    generators::ListADRs(*dir, listing);
+    cmd.Out() << text::EscapeControls(listing.str());
     return Status::Ok();
   };
   adr->Add(std::move(list));

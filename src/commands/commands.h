@@ -36,6 +36,9 @@ std::unique_ptr<cli::Command> newLogCmd();
 std::unique_ptr<cli::Command> newMetricsCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
+/// `audit-surface`: what in a git ref would execute or instruct an agent, read
+/// from git objects without a checkout (text or --json).
+std::unique_ptr<cli::Command> newAuditSurfaceCmd();
 
 /// `ship`: governed commit, push and pull/merge request.
 std::unique_ptr<cli::Command> newShipCmd();

@@ -1,8 +1,9 @@
-#include "generators/req.h"
-
 #include <ostream>
+#include <sstream>
 
+#include "base/text.h"
 #include "commands/commands.h"
+#include "generators/req.h"
 #include "generators/req_chain.h"
 #include "generators/req_wizard.h"
 
@@ -27,7 +28,10 @@ std::unique_ptr<cli::Command> newReqCmd() {
 
   auto list = cli::NewCommand("list", "List all REQs in docs/req/");
   list->run = [](cli::Command& cmd, const cli::Args&) -> Status {
-    return generators::ListREQs(cmd.Out());
+    std::ostringstream listing;
+    Status listed = generators::ListREQs(listing);
+    cmd.Out() << text::EscapeControls(listing.str());
+    return listed;
   };
   req->Add(std::move(list));
 

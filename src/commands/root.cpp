@@ -61,6 +61,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newCommitCmd());     // 25
   cmds.push_back(newPushCmd());       // 26
   cmds.push_back(newChangelogCmd());  // 27
+  cmds.push_back(newAuditSurfaceCmd());  // 29
   for (auto& c : cmds) root->Add(std::move(c));
   root->help_command = help_ptr;
   root->Add(cli::NewCompletionCommand());

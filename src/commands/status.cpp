@@ -107,7 +107,7 @@ std::unique_ptr<cli::Command> newStatusCmd() {
   c->run = [](cli::Command& cmd, const cli::Args&) -> Status {
     auto report = GetStatus();
     if (!report.ok()) return std::move(report).take_error();
-    cmd.Out() << *report;
+    cmd.Out() << text::EscapeControls(*report);
     return Status::Ok();
   };
   return c;

@@ -23,7 +23,7 @@ constexpr const char* kNoticeMalformed =
 
 int cwdAgentModelsSource(const std::string& project_dir) {
   if (project_dir.empty()) return kAgentModelsNone;
-  auto bytes = fs::ReadFile(path::Join(project_dir, kConfigFileName));
+  auto bytes = fs::ReadRegularFile(path::Join(project_dir, kConfigFileName));
   if (!bytes.ok()) return kAgentModelsNone;
   ProjectConfig cfg;
   initConfigMaps(cfg);
@@ -36,7 +36,7 @@ GlobalAgentModels LoadGlobalAgentModels(const std::string& home_dir,
   // Without a home directory there is no global file (joining "" would read
   // one relative to the working directory instead).
   Result<std::string> bytes = MakeError("no home directory");
-  if (!home_dir.empty()) bytes = fs::ReadFile(path::Join({home_dir, ".vorlane", std::string(kConfigFileName)}));
+  if (!home_dir.empty()) bytes = fs::ReadRegularFile(path::Join({home_dir, ".vorlane", std::string(kConfigFileName)}));
   if (bytes.ok()) {
     // ParseConfig refuses exactly what Load calls malformed; only
     // agent_models is taken, whose default is empty, so the defaults it

@@ -109,7 +109,7 @@ Status appendAgentTextual(const std::string& project_root, const std::string& pa
 
 Status AppendAgentToConfig(const std::string& project_root, const std::string& path,
                            const std::string& agent) {
-  auto bytes = fs::ReadFile(path);
+  auto bytes = fs::ReadRegularFile(path);
   if (!bytes.ok()) {
     if (bytes.error().Is(ErrorKind::kNotExist)) return Status::Ok();
     return std::move(bytes).take_error();

@@ -37,7 +37,7 @@ ProjectConfig DefaultConfig() {
 }
 
 Result<ProjectConfig> ReadProjectConfig(const std::string& path) {
-  auto bytes = fs::ReadFile(path);
+  auto bytes = fs::ReadRegularFile(path);
   if (!bytes.ok()) return DefaultConfig();  // missing or unreadable: the defaults stand
   auto parsed = ParseConfig(*bytes);
   if (!parsed.ok()) return MakeError(std::string(kMalformedMessage), ErrorKind::kMalformedConfig);

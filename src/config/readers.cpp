@@ -33,14 +33,14 @@ std::map<std::string, std::string> ParseRulesFromContent(std::string_view conten
 }
 
 NamespacingConfig ReadNamespacingConfig(const std::string& root) {
-  auto bytes = fs::ReadFile(path::Join(root, kConfigFileName));
+  auto bytes = fs::ReadRegularFile(path::Join(root, kConfigFileName));
   if (!bytes.ok()) return NamespacingConfig{"flat", {}};
   ProjectConfig cfg = ParseOver(*bytes, EmptyRecord());
   return NamespacingConfig{cfg.RoadmapNamespacing, cfg.Agents};
 }
 
 std::string ReadAgentConventions(const std::string& root) {
-  auto bytes = fs::ReadFile(path::Join(root, kConfigFileName));
+  auto bytes = fs::ReadRegularFile(path::Join(root, kConfigFileName));
   if (!bytes.ok()) return {};
   return ParseOver(*bytes, EmptyRecord()).Update.AgentConventions;
 }

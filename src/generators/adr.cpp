@@ -155,7 +155,7 @@ Result<std::string> NewADRDraft(std::string_view slug, const std::string& adrDir
 }
 
 std::string parseADRMeta(const std::string& path) {
-  Result<std::string> data = fs::ReadFile(path);
+  Result<std::string> data = fs::ReadRegularFile(path);
   if (!data.ok()) return "unknown";
   static constexpr std::string_view kMarker = "| Status: ";
   std::string status = "unknown";

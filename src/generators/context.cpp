@@ -184,7 +184,7 @@ Status GetContext(std::string_view format, std::ostream& out) {
   if (format == "json")
     out << FormatContextJSON(*ctx);
   else
-    out << FormatContextMarkdown(*ctx);
+    out << text::EscapeControls(FormatContextMarkdown(*ctx));
   return Status::Ok();
 }
 

@@ -188,7 +188,7 @@ void linkREQToRoadmap(const std::string& reqPath, const std::string& roadmapPath
   Result<std::string> resolved = path::EvalSymlinks(*abs);
   const std::string file = resolved.ok() ? *resolved : *abs;
   const std::string name = path::Base(file);
-  Result<std::string> data = fs::ReadFile(file);
+  Result<std::string> data = fs::ReadRegularFile(file);
   if (!data.ok()) {
     err << kNewPrefix << "skipped REQ backlink for " << name << ": " << data.error().message
         << "\n";
@@ -232,7 +232,7 @@ RefRewrite fillRoadmapREQ(std::string_view t, std::string_view reqRef) {
 void reconcileExistingRoadmapLink(const std::string& reqPath, const std::string& roadmapPath,
                                   const config::ProjectConfig& cfg, std::ostream& out,
                                   std::ostream& err) {
-  Result<std::string> t = fs::ReadFile(roadmapPath);
+  Result<std::string> t = fs::ReadRegularFile(roadmapPath);
   const std::string b = path::Base(roadmapPath);
   if (!reqPath.empty()) {
     if (!t.ok()) {
@@ -285,7 +285,7 @@ std::vector<std::string> findREQsPointingToRoadmap(std::string_view roadmapBase,
   auto files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return found;
   for (const std::string& f : *files) {
-    Result<std::string> data = fs::ReadFile(f);
+    Result<std::string> data = fs::ReadRegularFile(f);
     if (!data.ok()) continue;
     std::string v = extractFrontmatterRoadmap(*data);
     if (!v.empty() && refBase(v) == roadmapBase) found.push_back(f);
@@ -312,7 +312,7 @@ Status syncREQReferences(std::string_view oldBase, const std::string& newPath, s
   };
   for (const std::string& req : reqs) {
     const std::string name = path::Base(req);
-    Result<std::string> data = fs::ReadFile(req);
+    Result<std::string> data = fs::ReadRegularFile(req);
     if (!data.ok()) {
       err << "vorlane roadmap move: failed to sync " << name << ": " << data.error().message
           << "\n";
@@ -359,7 +359,7 @@ Status syncRoadmapREQReference(std::string_view reqText, std::string_view reqBas
         << " not found — req: reference not updated\n";
     return Status::Ok();
   }
-  Result<std::string> t = fs::ReadFile(roadmap);
+  Result<std::string> t = fs::ReadRegularFile(roadmap);
   if (!t.ok()) return Wrap("syncRoadmapREQReference: read roadmap", std::move(t).take_error());
   const std::string q = extractFrontmatterReq(*t);
   if (refBase(q) != reqBase || q == newPath) return Status::Ok();
@@ -386,7 +386,7 @@ std::string FindRoadmapLinkingREQ(std::string_view reqPath, const config::Projec
   const bool byAgent = project::isByAgent(cfg);
   std::vector<std::string> kept;
   for (const std::string& c : roadmapCandidateFiles(cfg)) {
-    Result<std::string> t = fs::ReadFile(c);
+    Result<std::string> t = fs::ReadRegularFile(c);
     if (!t.ok()) continue;
     const std::string q = forwardSlashes(extractFrontmatterReq(*t));
     if (q.empty() || refBase(q) != n) continue;

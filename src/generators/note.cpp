@@ -100,7 +100,7 @@ Status appendNoteToIndex(std::string_view name) {
       if (e.kind != ErrorKind::kExist) return Wrap("criando index.md", std::move(e));
     }
   }
-  Result<std::string> current = fs::ReadFile(index);
+  Result<std::string> current = fs::ReadRegularFile(index);
   if (!current.ok()) return Wrap("lendo index.md", std::move(current).take_error());
   if (noteIsIndexed(*current, name)) return Status::Ok();
 

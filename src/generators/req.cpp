@@ -94,7 +94,7 @@ Result<NewREQResult> NewREQWithResult(const REQContent& content, std::ostream& o
 }
 
 std::string parseREQMeta(const std::string& path) {
-  Result<std::string> data = fs::ReadFile(path);
+  Result<std::string> data = fs::ReadRegularFile(path);
   if (!data.ok()) return "unknown";
   std::string status = "unknown";
   enum { kBefore, kInside, kAfter } phase = kBefore;
@@ -169,7 +169,7 @@ Status MoveREQ(std::string_view name, std::string_view status, std::ostream& out
   const std::string fromChecked = checkedPath(*root, from);
   Status guarded = pathguard::RejectAndReport(*root, fromChecked);
   if (!guarded.ok()) return guarded;
-  Result<std::string> data = fs::ReadFile(fromChecked);
+  Result<std::string> data = fs::ReadRegularFile(fromChecked);
   if (!data.ok()) return Wrap("reading REQ", std::move(data).take_error());
   const std::string fileName = path::Base(from);
   StatusRewrite rw = rewriteREQStatus(*data, status);

@@ -157,7 +157,7 @@ Status MoveRoadmap(std::string_view name, std::string_view state, std::ostream& 
   if (!guarded.ok()) return guarded;
 
   if (state == "done") {
-    Result<std::string> text = fs::ReadFile(fromChecked);
+    Result<std::string> text = fs::ReadRegularFile(fromChecked);
     if (!text.ok())
       return Wrap("cannot verify readiness for done transition", std::move(text).take_error());
     Status ready = doneReadiness(*text, from, out);
@@ -169,7 +169,7 @@ Status MoveRoadmap(std::string_view name, std::string_view state, std::ostream& 
   Status moved = fs::Rename(fromChecked, targetChecked);
   if (!moved.ok()) return Wrap("moving roadmap", std::move(moved).take_error());
 
-  Result<std::string> content = fs::ReadFile(targetChecked);
+  Result<std::string> content = fs::ReadRegularFile(targetChecked);
   if (!content.ok()) return Wrap("syncing status in " + target, std::move(content).take_error());
   StatusRewrite rw = rewriteRoadmapStatus(*content, state);
   if (rw.changed) {

@@ -1,5 +1,6 @@
 #include "generators/roadmap_new.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "base/fs.h"
@@ -207,8 +208,13 @@ std::string DerivedRoadmapText(std::string_view title, std::string_view date,
 }
 
 Status checkAgentNamespace(std::string_view agent) {
+  // "." would name the roadmap folder itself, and a control character makes
+  // a folder no one can type or see: both are refused with the separators.
+  const bool control = std::any_of(agent.begin(), agent.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
   if (agent.find('/') == std::string_view::npos && agent.find('\\') == std::string_view::npos &&
-      agent.find("..") == std::string_view::npos)
+      agent.find("..") == std::string_view::npos && agent != "." && !control)
     return Status::Ok();
   return MakeError("invalid agent namespace " + text::Quote(agent) +
                        ": it names one folder and may not hold \"/\", \"\\\" or \"..\"",
@@ -370,7 +376,7 @@ Status NewRoadmapFromREQ(const std::string& reqPath, std::string_view agent, boo
                          std::ostream& out, std::ostream& err) {
   Status agentOk = checkAgentNamespace(agent);
   if (!agentOk.ok()) return agentOk;
-  Result<std::string> data = fs::ReadFile(reqPath);
+  Result<std::string> data = fs::ReadRegularFile(reqPath);
   if (!data.ok()) return Wrap("reading REQ", std::move(data).take_error());
   REQForRoadmap req = parseREQForRoadmap(*data);
   std::string title = req.title.empty() ? titleFromREQName(path::Base(reqPath)) : req.title;

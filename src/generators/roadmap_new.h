@@ -56,8 +56,9 @@ std::string DerivedRoadmapText(std::string_view title, std::string_view date,
                                std::string_view reqPath, std::string_view agent,
                                const REQForRoadmap& req);
 
-/// Refuses an agent namespace that is not a single folder name: one that
-/// holds "/", "\" or "..". The empty namespace passes.
+/// Refuses an agent namespace that is not a single folder name: ".", or one
+/// that holds "/", "\", ".." or a control character. The empty namespace
+/// passes.
 Status checkAgentNamespace(std::string_view agent);
 
 /// The folder `<roadmap_dir>/<agent>/<state>`, an empty agent replaced by

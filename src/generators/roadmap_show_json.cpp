@@ -38,7 +38,7 @@ struct ShownRoadmap {
 };
 
 Result<ShownRoadmap> readShownRoadmap(const std::string& path) {
-  auto text = fs::ReadFile(path);
+  auto text = fs::ReadRegularFileNamed(path);
   if (!text.ok()) return std::move(text).take_error();
   roadmapdoc::FenceCheck check = roadmapdoc::FenceMaskCheck(roadmapdoc::SplitRoadmapLines(*text));
   if (!check.status.ok())

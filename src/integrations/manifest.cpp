@@ -95,7 +95,7 @@ std::string ManifestPath(const std::string& root) {
 Manifest emptyManifest() { return Manifest{}; }
 
 Result<Manifest> loadManifest(const std::string& path) {
-  Result<std::string> bytes = fs::ReadFile(path);
+  Result<std::string> bytes = fs::ReadRegularFile(path);
   if (!bytes.ok()) {
     if (bytes.error().Is(ErrorKind::kNotExist)) return emptyManifest();
     return Wrap("read integration manifest", std::move(bytes).take_error());

@@ -6,8 +6,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include "base/fs.h"
 #include "base/path.h"
@@ -39,7 +43,39 @@ Error NotRegular(const std::string& target, mode_t m) {
 
 }  // namespace
 
+std::function<int(int fd, std::string_view data)> atomicWriteData = fs::WriteAll;
+
+namespace {
+
+/// Holds off the signals that end a process at a user's or a system's
+/// request (interrupt, termination, hang-up) while it lives: a replacement
+/// then either completes or never starts, and a signal that arrived in
+/// between is delivered once the file is in place.
+class DeferTermination {
+ public:
+  DeferTermination() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    active_ = ::pthread_sigmask(SIG_BLOCK, &set, &old_) == 0;
+  }
+  ~DeferTermination() {
+    if (active_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  DeferTermination(const DeferTermination&) = delete;
+  DeferTermination& operator=(const DeferTermination&) = delete;
+
+ private:
+  sigset_t old_;
+  bool active_ = false;
+};
+
+}  // namespace
+
 Status AtomicWrite(const std::string& target, std::string_view data, mode_t mode) {
+  DeferTermination defer;
   const std::string dir = path::Dir(target);
   std::string tmp;
   int fd = -1;
@@ -57,7 +93,8 @@ Status AtomicWrite(const std::string& target, std::string_view data, mode_t mode
     return e;
   };
   if (::fchmod(fd, mode) != 0) return fail(fs::ErrnoError("chmod", tmp, errno));
-  if (int err = fs::WriteAll(fd, data); err != 0) return fail(fs::ErrnoError("write", tmp, err));
+  if (int err = atomicWriteData(fd, data); err != 0)
+    return fail(fs::ErrnoError("write", tmp, err));
   if (::fsync(fd) != 0) return fail(fs::ErrnoError("sync", tmp, errno));
   int rc = ::close(fd);
   fd = -1;
@@ -93,9 +130,17 @@ Status WriteInPlace(const std::string& root, const std::string& target, std::str
   // Refuse a non-regular entry before opening it at all (opening a device
   // can have effects of its own); the check after open closes the race.
   struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = ::lstat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
     if (how == WriteMode::kExclusive) return fs::ErrnoError("open", target, EEXIST);
     return NotRegular(target, st.st_mode);
+  }
+  // Rewriting a document must never leave it half written (an interrupt, a
+  // full disk): the new text replaces it whole, with the mode it had. A file
+  // the user made read-only stays refused, as truncating it would be.
+  if (how == WriteMode::kTruncate && exists) {
+    if (::access(target.c_str(), W_OK) != 0) return fs::ErrnoError("open", target, errno);
+    return AtomicWrite(target, data, st.st_mode & 07777);
   }
 
   const int base = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;

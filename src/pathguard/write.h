@@ -2,6 +2,7 @@
 // Writing files inside a trusted root.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,9 @@ namespace vorlane::pathguard {
 /// (".vorlane-tmp-" + random, opened without following links): mode set to
 /// exactly `mode`, data written and synced, then renamed over `target`.
 /// Refuses when an existing `target` is not a regular file. The temporary
-/// file never survives a failure. No containment check: for writers that
-/// ran one already.
+/// file never survives a failure, and an interrupt, termination or hang-up
+/// signal is held off until the replacement is done. No containment check:
+/// for writers that ran one already.
 Status AtomicWrite(const std::string& target, std::string_view data, mode_t mode);
 
 /// RejectAndReport(root, target), then creates the missing parent
@@ -23,9 +25,13 @@ Status AtomicWrite(const std::string& target, std::string_view data, mode_t mode
 Status GuardedWrite(const std::string& root, const std::string& target,
                     std::string_view data, mode_t mode);
 
+/// How AtomicWrite writes the data into its temporary file (fs::WriteAll:
+/// 0 or the errno of the failed write); tests replace it to fail midway.
+extern std::function<int(int fd, std::string_view data)> atomicWriteData;
+
 /// How WriteInPlace opens its target.
 enum class WriteMode {
-  kTruncate,   ///< create or truncate
+  kTruncate,   ///< create, or replace whole (AtomicWrite) keeping the file's mode
   kExclusive,  ///< create; fails with kExist when the file exists
   kAppend,     ///< create or append (one write call, so a line lands whole)
 };

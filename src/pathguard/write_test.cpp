@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
 
+#include "base/fs.h"
 #include "base/testutil.h"
 
 namespace vorlane::pathguard {
@@ -132,6 +134,34 @@ TEST(PathguardAtomicWrite, FailedWriteLeavesTargetUnchangedAndNoTemp) {
   EXPECT_NE(st.error().message.find("file too large"), std::string::npos) << st.error().message;
   EXPECT_EQ(t.Read("f"), "old");
   EXPECT_EQ(t.List(), std::vector<std::string>{"f"});
+}
+
+// A termination signal that arrives while a file is being replaced ends the
+// process only once the new file is in place: never a half-written file,
+// never a temporary one left behind.
+TEST(PathguardAtomicWrite, SignalDuringTheWriteWaitsForTheReplacement) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir t;
+    std::ofstream(t / "f") << "old";
+    const std::string next(8192, 'n');
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(sig, SIG_DFL);
+      atomicWriteData = [sig](int fd, std::string_view data) {
+        int err = fs::WriteAll(fd, data.substr(0, data.size() / 2));
+        ::kill(::getpid(), sig);  // held off until the rename is done
+        return err != 0 ? err : fs::WriteAll(fd, data.substr(data.size() / 2));
+      };
+      Status st = AtomicWrite(t / "f", next, 0644);
+      ::_exit(st.ok() ? 0 : 3);  // reached only if the signal was lost
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(t.Read("f"), next);
+    EXPECT_EQ(t.List(), std::vector<std::string>{"f"});
+  }
 }
 
 TEST(PathguardAtomicWrite, UncreatableTempIsAnError) {

@@ -65,7 +65,7 @@ std::string ProvenancePath(const std::string& root) {
 Provenance emptyProvenance() { return Provenance{}; }
 
 Result<Provenance> LoadProvenance(const std::string& root) {
-  Result<std::string> bytes = fs::ReadFile(ProvenancePath(root));
+  Result<std::string> bytes = fs::ReadRegularFile(ProvenancePath(root));
   if (!bytes.ok()) {
     if (bytes.error().Is(ErrorKind::kNotExist)) return emptyProvenance();
     return Wrap("read thirdparty provenance", std::move(bytes).take_error());
