@@ -58,10 +58,12 @@ TEST(BranchNewCommand, GateAndHousekeeping) {
     EXPECT_EQ(r.err, "blocked: no matching roadmap in wip/ for \"feat/login\"\n");
   }
   RunResult dry = p.Run({"branch", "new", "docs/readme", "--dry-run"});
-  EXPECT_EQ(dry.out, "[dry-run] would create branch \"docs/readme\" (git checkout -b docs/readme)\n");
+  EXPECT_EQ(dry.out,
+            "[dry-run] would create branch \"docs/readme\" (git checkout -b docs/readme)\n");
   EXPECT_EQ(dry.status, 0);
   RunResult spec = p.Run({"branch", "new", "feature/x"});
-  EXPECT_EQ(spec.err, "invalid branch type \"feature\" — must be one of feat, fix, refactor, chore, docs\n");
+  EXPECT_EQ(spec.err,
+            "invalid branch type \"feature\" — must be one of feat, fix, refactor, chore, docs\n");
   EXPECT_EQ(spec.status, 1);
 }
 

@@ -72,7 +72,8 @@ TEST(BranchPruneCommand, ContentHeuristicAndApply) {
   p.Git({"checkout", "-q", "-b", "current"});
 
   const std::string report =
-      NoForge(bare) + "vorlane branch prune — evaluating 10 local branch(es) against origin/main\n\n" +
+      NoForge(bare) +
+      "vorlane branch prune — evaluating 10 local branch(es) against origin/main\n\n" +
       Line("current", "keep", "current branch — never pruned") +
       Line("docs-left", "review",
            "only doc/config files diverge from origin/main (README.md) — probable housekeeping, "
@@ -104,11 +105,13 @@ TEST(BranchPruneCommand, ContentHeuristicAndApply) {
   const std::string tail = apply.out.substr(report.size());
   // The revert's commits are not on origin/main: git's own check stands and
   // they survive.
-  EXPECT_TRUE(tail.starts_with("failed to delete reverted: error: The branch 'reverted' is not "
-                               "fully merged."))
+  EXPECT_TRUE(
+      tail.starts_with("failed to delete reverted: error: The branch 'reverted' is not "
+                       "fully merged."))
       << tail;
-  EXPECT_TRUE(tail.ends_with("deleted 3 branch(es): feat/a-branch-name-longer-than-thirty, "
-                             "nothing, squashed\n"))
+  EXPECT_TRUE(
+      tail.ends_with("deleted 3 branch(es): feat/a-branch-name-longer-than-thirty, "
+                     "nothing, squashed\n"))
       << tail;
   EXPECT_TRUE(HasBranch(p, "reverted"));
   for (const char* gone : {"squashed", "nothing", "feat/a-branch-name-longer-than-thirty"})
@@ -161,17 +164,16 @@ TEST(BranchPruneCommand, PullRequestSignal) {
 
   auto pr = [](int n, const std::string& state, const std::string& head, const std::string& oid,
                const std::string& base = "main", bool fork = false) {
-    return "{\"number\":" + std::to_string(n) + ",\"state\":\"" + state +
-           "\",\"headRefName\":\"" + head + "\",\"headRefOid\":\"" + oid +
-           "\",\"baseRefName\":\"" + base + "\",\"isCrossRepository\":" +
-           (fork ? "true" : "false") + ",\"headRepositoryOwner\":{\"login\":\"acme\"}}";
+    return "{\"number\":" + std::to_string(n) + ",\"state\":\"" + state + "\",\"headRefName\":\"" +
+           head + "\",\"headRefOid\":\"" + oid + "\",\"baseRefName\":\"" + base +
+           "\",\"isCrossRepository\":" + (fork ? "true" : "false") +
+           ",\"headRepositoryOwner\":{\"login\":\"acme\"}}";
   };
   const std::string absent = "0123456789012345678901234567890123456789";
   const std::string prs =
       "[" + pr(1, "MERGED", "open-and-merged", tip("open-and-merged")) + "," +
       pr(2, "OPEN", "open-and-merged", tip("open-and-merged")) + "," +
-      pr(3, "MERGED", "merged", tip("merged")) + "," +
-      pr(4, "MERGED", "two-merged", absent) + "," +
+      pr(3, "MERGED", "merged", tip("merged")) + "," + pr(4, "MERGED", "two-merged", absent) + "," +
       pr(5, "MERGED", "two-merged", tip("two-merged")) + "," +
       pr(6, "MERGED", "went-on", went_on_head) + "," + pr(7, "CLOSED", "closed", tip("closed")) +
       "," + pr(8, "MERGED", "other-base", tip("other-base"), "develop") + "," +
@@ -246,17 +248,22 @@ TEST(BranchPruneCommand, PullRequestSignalOff) {
     FakeForge gh(p);
     gh.Answer("gh pr list *", c.answer, c.status);
     RunResult r = p.Run({"branch", "prune"}, WithFakes(gh, Offline()));
-    const std::string fresh = c.note.empty()
-                                  ? Line("fresh", "keep", "never pushed, no PR")
-                                  : Line("fresh", "delete",
-                                         "no own work relative to origin/main — safe to delete");
-    const std::string note =
-        c.note.empty() ? "" : "Note: forge PR signal not available — using content heuristic "
-                              "only. Cause: " + c.note + "\n\n";
-    EXPECT_NE(r.out.find(note + "vorlane branch prune — evaluating 2 local branch(es) against "
-                                "origin/main\n\n" + fresh),
+    const std::string fresh =
+        c.note.empty()
+            ? Line("fresh", "keep", "never pushed, no PR")
+            : Line("fresh", "delete", "no own work relative to origin/main — safe to delete");
+    const std::string note = c.note.empty()
+                                 ? ""
+                                 : "Note: forge PR signal not available — using content heuristic "
+                                   "only. Cause: " +
+                                       c.note + "\n\n";
+    EXPECT_NE(r.out.find(note +
+                         "vorlane branch prune — evaluating 2 local branch(es) against "
+                         "origin/main\n\n" +
+                         fresh),
               std::string::npos)
-        << c.name << "\n" << r.out;
+        << c.name << "\n"
+        << r.out;
     EXPECT_EQ(gh.Log().empty(), c.url.find("gitlab") != std::string::npos) << c.name;
   }
 }

@@ -54,7 +54,8 @@ TEST(PushCommand, PushesWithAndWithoutUpstream) {
       "Warning: branch \"chore/left\" appears to have unmerged changes vs origin/main.\n";
 
   RunResult dry = p.Run({"push", "--dry-run"});
-  EXPECT_EQ(dry.out, head + "[dry-run] git fetch origin --prune\n[dry-run] git push -u origin chore/x\n");
+  EXPECT_EQ(dry.out,
+            head + "[dry-run] git fetch origin --prune\n[dry-run] git push -u origin chore/x\n");
   EXPECT_EQ(dry.status, 0);
   RunResult r = p.Run({"push"});
   EXPECT_EQ(r.out, head + advice + "Pushed: chore/x → origin/chore/x\n");
@@ -63,7 +64,8 @@ TEST(PushCommand, PushesWithAndWithoutUpstream) {
   EXPECT_EQ(Subject(p, bare, "chore/x"), "chore: x\n");
   EXPECT_EQ(p.Git({"rev-parse", "--abbrev-ref", "chore/x@{u}"}), "origin/chore/x\n");
   RunResult again = p.Run({"push", "--dry-run"});
-  EXPECT_EQ(again.out, head + "[dry-run] git fetch origin --prune\n[dry-run] git push origin chore/x\n");
+  EXPECT_EQ(again.out,
+            head + "[dry-run] git fetch origin --prune\n[dry-run] git push origin chore/x\n");
 }
 
 TEST(PushCommand, Refusals) {
@@ -163,29 +165,62 @@ TEST(ForceWithLease, RefusedBeforeAnyWrite) {
       "rewriting remote history. No forge CLI is available for this repository — install and "
       "authenticate it, or push without --force-with-lease.\n";
   const std::vector<Case> cases = {
-      {"no open request", "forge: github\n", {"push", "--force-with-lease"}, {}, "[]", 0,
+      {"no open request",
+       "forge: github\n",
+       {"push", "--force-with-lease"},
+       {},
+       "[]",
+       0,
        "Error: vorlane push --force-with-lease refuses to run: branch \"feat/login\" has no open "
        "pull/merge request. Open the PR/MR first (vorlane ship without --force-with-lease, or your "
        "forge's web UI), then retry.\n"},
-      {"the client fails", "forge: gitlab\n", {"ship", "--force-with-lease"}, {}, "", 1,
+      {"the client fails",
+       "forge: gitlab\n",
+       {"ship", "--force-with-lease"},
+       {},
+       "",
+       1,
        "Error: vorlane ship --force-with-lease could not verify whether branch \"feat/login\" has "
        "an open pull/merge request (glab CLI error: HTTP 401: bad token). Refusing rather than "
        "risking a force push without a verified PR — check your glab CLI authentication and "
        "retry.\n"},
-      {"an answer that is no list", "forge: azure\n", {"push", "--force-with-lease"}, {}, "{}", 0,
+      {"an answer that is no list",
+       "forge: azure\n",
+       {"push", "--force-with-lease"},
+       {},
+       "{}",
+       0,
        "Error: vorlane push --force-with-lease could not verify whether branch \"feat/login\" has "
        "an open pull/merge request (az CLI error: could not parse az output: not a JSON array). "
        "Refusing rather than risking a force push without a verified PR — check your az CLI "
        "authentication and retry.\n"},
-      {"nothing resolves", "", {"push", "--force-with-lease"}, {}, "", 0,
+      {"nothing resolves",
+       "",
+       {"push", "--force-with-lease"},
+       {},
+       "",
+       0,
        "Error: vorlane push --force-with-lease " + noClient},
-      {"bitbucket has no client", "", {"ship", "--force-with-lease", "--forge", "bitbucket"}, {},
-       "", 0, "Error: vorlane ship --force-with-lease " + noClient},
-      {"clients switched off", "forge: github\n", {"ship", "--force-with-lease"},
-       {{"VORLANE_DISABLE_EXTERNAL_COMMANDS", "1"}}, "", 0,
+      {"bitbucket has no client",
+       "",
+       {"ship", "--force-with-lease", "--forge", "bitbucket"},
+       {},
+       "",
+       0,
        "Error: vorlane ship --force-with-lease " + noClient},
-      {"an invalid forge is the error", "", {"ship", "--force-with-lease", "--forge", "svn"}, {},
-       "", 0,
+      {"clients switched off",
+       "forge: github\n",
+       {"ship", "--force-with-lease"},
+       {{"VORLANE_DISABLE_EXTERNAL_COMMANDS", "1"}},
+       "",
+       0,
+       "Error: vorlane ship --force-with-lease " + noClient},
+      {"an invalid forge is the error",
+       "",
+       {"ship", "--force-with-lease", "--forge", "svn"},
+       {},
+       "",
+       0,
        "Error: invalid forge \"svn\": accepted values are github, gitlab, bitbucket, azure\n"},
   };
   for (const Case& c : cases) {

@@ -80,12 +80,13 @@ TEST(ReleaseCommand, PublishesTheTagObjectThenItsRef) {
   ASSERT_TRUE(std::regex_search(object, date,
                                 std::regex(R"re("date":"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")re")))
       << object;
-  EXPECT_EQ(object, "{\"tag\":\"v1.4.0\",\"message\":\"## [1.4.0] - 2026-01-15\\n\\n- Added "
-                    "\\u003cx\\u003e \\u0026 more\\n\",\"object\":\"" +
-                        r.tip +
-                        "\",\"type\":\"commit\",\"tagger\":{\"name\":\"Dev\",\"email\":\"dev@"
-                        "example.com\",\"date\":\"" +
-                        date[1].str() + "\"}}");
+  EXPECT_EQ(object,
+            "{\"tag\":\"v1.4.0\",\"message\":\"## [1.4.0] - 2026-01-15\\n\\n- Added "
+            "\\u003cx\\u003e \\u0026 more\\n\",\"object\":\"" +
+                r.tip +
+                "\",\"type\":\"commit\",\"tagger\":{\"name\":\"Dev\",\"email\":\"dev@"
+                "example.com\",\"date\":\"" +
+                date[1].str() + "\"}}");
   EXPECT_EQ(r.fakes.Input(4), "{\"ref\":\"refs/tags/v1.4.0\",\"sha\":\"" + kTagObject + "\"}");
   // Nothing is created locally.
   EXPECT_EQ(r.p.Git({"tag"}), "");
@@ -101,23 +102,35 @@ TEST(ReleaseCommand, RefusalsPerStep) {
     std::string err;  // %TIP% stands for the tip; a trailing "*" compares a prefix
   };
   const std::vector<Case> cases = {
-      {"a dirty tree", "forge: github\n", [](Release& r) { r.p.Write("junk.txt", "j\n"); }, {},
+      {"a dirty tree",
+       "forge: github\n",
+       [](Release& r) { r.p.Write("junk.txt", "j\n"); },
+       {},
        refuse + "working tree is not clean.\n?? junk.txt\nCommit your changes (vorlane commit) "
                 "before tagging a release.\n"},
       {"origin cannot be fetched", "forge: github\n",
-       [](Release& r) { r.p.Git({"remote", "set-url", "origin", "git@github.com:a/b.git"}); },
+       [](Release& r) {
+         r.p.Git({"remote", "set-url", "origin", "git@github.com:a/b.git"});
+       },
        Offline(), refuse + "could not fetch origin (*"},
-      {"the local default branch ahead of origin", "forge: github\n",
+      {"the local default branch ahead of origin",
+       "forge: github\n",
        [](Release& r) {
          r.p.Git({"commit", "-q", "--allow-empty", "-m", "local"});
        },
-       {}, refuse + "local \"main\" is not up to date with origin/main (local %HEAD%, remote %TIP%). "
-                    "Run: git pull\n"},
-      {"the tag exists locally", "forge: github\n",
-       [](Release& r) { r.p.Git({"tag", "v1.4.0"}); }, {},
+       {},
+       refuse + "local \"main\" is not up to date with origin/main (local %HEAD%, remote %TIP%). "
+                "Run: git pull\n"},
+      {"the tag exists locally",
+       "forge: github\n",
+       [](Release& r) {
+         r.p.Git({"tag", "v1.4.0"});
+       },
+       {},
        refuse + "tag \"v1.4.0\" already exists locally. Delete it first (git tag -d v1.4.0) or "
                 "choose a different version.\n"},
-      {"the tag exists on origin", "forge: github\n",
+      {"the tag exists on origin",
+       "forge: github\n",
        [](Release& r) {
          // Tagged elsewhere, on a commit this clone never fetches (a fetch
          // brings in the tags of the history it fetches).
@@ -128,26 +141,41 @@ TEST(ReleaseCommand, RefusalsPerStep) {
          r.p.Exec({"git", "-C", other, "tag", "v1.4.0"});
          r.p.Exec({"git", "-C", other, "push", "-q", "origin", "v1.4.0"});
        },
-       {}, refuse + "tag \"v1.4.0\" already exists on origin. Choose a different version.\n"},
-      {"another forge", "forge: gitlab\n", nullptr, {},
+       {},
+       refuse + "tag \"v1.4.0\" already exists on origin. Choose a different version.\n"},
+      {"another forge",
+       "forge: gitlab\n",
+       nullptr,
+       {},
        "Error: vorlane release tag currently only supports GitHub (resolved forge: \"gitlab\"). "
        "Publishing tag v1.4.0 on this forge is not implemented yet — commit to tag: %TIP%. Create "
        "v1.4.0 through your forge's web UI, or open an issue requesting support for this forge.\n"},
-      {"no client", "forge: github\n", nullptr, {{"VORLANE_DISABLE_EXTERNAL_COMMANDS", "1"}},
-       "Error: vorlane release tag requires the GitHub CLI (gh) to publish the tag. No forge CLI is "
+      {"no client",
+       "forge: github\n",
+       nullptr,
+       {{"VORLANE_DISABLE_EXTERNAL_COMMANDS", "1"}},
+       "Error: vorlane release tag requires the GitHub CLI (gh) to publish the tag. No forge CLI "
+       "is "
        "available for this repository — install and authenticate gh, or push the tag manually: "
        "git tag -a v1.4.0 -m \"<CHANGELOG.md section>\" %TIP% && git push origin v1.4.0\n"},
-      {"the repository unreadable", "forge: github\n",
-       [](Release& r) { r.fakes.Answer("gh api repos/{owner}/{repo}", "", 1, "HTTP 401: Bad credentials\n"); },
+      {"the repository unreadable",
+       "forge: github\n",
+       [](Release& r) {
+         r.fakes.Answer("gh api repos/{owner}/{repo}", "", 1, "HTTP 401: Bad credentials\n");
+       },
        {},
        "Error: vorlane release tag: gh api failed resolving the repository's default branch from "
        "the forge: HTTP 401: Bad credentials\n"},
-      {"no default branch in the reply", "forge: github\n",
-       [](Release& r) { r.fakes.Answer("gh api repos/{owner}/{repo}", "{\"default_branch\":\"\"}"); },
+      {"no default branch in the reply",
+       "forge: github\n",
+       [](Release& r) {
+         r.fakes.Answer("gh api repos/{owner}/{repo}", "{\"default_branch\":\"\"}");
+       },
        {},
        "Error: vorlane release tag: could not parse default_branch from the forge's repository "
        "response: {\"default_branch\":\"\"}\n"},
-      {"the forge's tip differs from origin/main", "forge: github\n",
+      {"the forge's tip differs from origin/main",
+       "forge: github\n",
        [](Release& r) {
          r.fakes.Answer("gh api repos/{owner}/{repo}/commits/main",
                         "{\"sha\":\"2222222222222222222222222222222222222222\"}");
@@ -156,30 +184,43 @@ TEST(ReleaseCommand, RefusalsPerStep) {
        refuse + "local origin/main (%TIP%) diverges from the forge's main tip "
                 "(2222222222222222222222222222222222222222). A local ref can be stale or forged — "
                 "investigate before retrying: git fetch origin --prune\n"},
-      {"a commit id that is no object id", "forge: github\n",
-       [](Release& r) { r.fakes.Answer("gh api repos/{owner}/{repo}/commits/main", "{\"sha\":\"--output=x\"}"); },
+      {"a commit id that is no object id",
+       "forge: github\n",
+       [](Release& r) {
+         r.fakes.Answer("gh api repos/{owner}/{repo}/commits/main", "{\"sha\":\"--output=x\"}");
+       },
        {},
        "Error: vorlane release tag: could not parse the forge's commit response for main: "
        "{\"sha\":\"--output=x\"}\n"},
-      {"the version constant differs", "forge: github\n",
-       [](Release& r) { r.Change("internal/version/version.cpp", "const char* Version = \"1.4.0-rc1\";\n"); },
+      {"the version constant differs",
+       "forge: github\n",
+       [](Release& r) {
+         r.Change("internal/version/version.cpp", "const char* Version = \"1.4.0-rc1\";\n");
+       },
        {},
        refuse + "internal/version/version.cpp has version \"1.4.0-rc1\", expected \"1.4.0\". "
                 "Update it to match before tagging.\n"},
-      {"a version that is a number", "forge: github\n",
-       [](Release& r) { r.Change("npm/package.json", "{\"version\": 1.4}\n"); }, {},
+      {"a version that is a number",
+       "forge: github\n",
+       [](Release& r) { r.Change("npm/package.json", "{\"version\": 1.4}\n"); },
+       {},
        refuse + "could not parse npm/package.json: *"},
-      {"no version field", "forge: github\n",
-       [](Release& r) { r.Change("npm/package.json", "{\"version\": \"\"}\n"); }, {},
+      {"no version field",
+       "forge: github\n",
+       [](Release& r) { r.Change("npm/package.json", "{\"version\": \"\"}\n"); },
+       {},
        refuse + "npm/package.json has no \"version\" field\n"},
-      {"the first version line counts, whatever its table", "forge: github\n",
+      {"the first version line counts, whatever its table",
+       "forge: github\n",
        [](Release& r) {
-         r.Change("pypi/pyproject.toml", "[tool.x]\nversion = \"9\"\n[project]\nversion = \"1.4.0\"\n");
+         r.Change("pypi/pyproject.toml",
+                  "[tool.x]\nversion = \"9\"\n[project]\nversion = \"1.4.0\"\n");
        },
        {},
        refuse + "pypi/pyproject.toml has version \"9\", expected \"1.4.0\". Update it to match "
                 "before tagging.\n"},
-      {"a version file missing at the commit", "forge: github\n",
+      {"a version file missing at the commit",
+       "forge: github\n",
        [](Release& r) {
          r.p.Git({"rm", "-q", "pypi/pyproject.toml"});
          r.Change("x.txt", "x\n");
@@ -187,12 +228,18 @@ TEST(ReleaseCommand, RefusalsPerStep) {
        {},
        refuse + "could not read pypi/pyproject.toml at commit %TIP%: fatal: path "
                 "'pypi/pyproject.toml' does not exist in '%TIP%'\n"},
-      {"no changelog section", "forge: github\n",
-       [](Release& r) { r.Change("CHANGELOG.md", "## [1.3.0]\n"); }, {},
+      {"no changelog section",
+       "forge: github\n",
+       [](Release& r) { r.Change("CHANGELOG.md", "## [1.3.0]\n"); },
+       {},
        refuse + "version \"1.4.0\" not found in CHANGELOG.md. Add a \"## [1.4.0] - YYYY-MM-DD\" "
                 "section to CHANGELOG.md before tagging.\n"},
-      {"no identity", "forge: github\n",
-       [](Release& r) { r.p.Git({"config", "--unset", "user.email"}); }, {},
+      {"no identity",
+       "forge: github\n",
+       [](Release& r) {
+         r.p.Git({"config", "--unset", "user.email"});
+       },
+       {},
        refuse + "git config user.name and user.email must be set to create an annotated tag (git "
                 "config user.name \"Your Name\" && git config user.email you@example.com).\n"},
   };
@@ -202,10 +249,13 @@ TEST(ReleaseCommand, RefusalsPerStep) {
     r.ForgeAnswers();
     RunResult run = r.p.Run({"release", "tag", "1.4.0"}, WithFakes(r.fakes, c.env));
     std::string want = c.err;
-    for (auto [key, value] : {std::pair<std::string, std::string>{"%TIP%", r.tip}, {"%HEAD%", r.Head()}})
-      for (size_t at; (at = want.find(key)) != std::string::npos;) want.replace(at, key.size(), value);
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"%TIP%", r.tip}, {"%HEAD%", r.Head()}})
+      for (size_t at; (at = want.find(key)) != std::string::npos;)
+        want.replace(at, key.size(), value);
     if (want.ends_with("*"))
-      EXPECT_TRUE(run.err.starts_with(want.substr(0, want.size() - 1))) << c.name << "\n" << run.err;
+      EXPECT_TRUE(run.err.starts_with(want.substr(0, want.size() - 1))) << c.name << "\n"
+                                                                        << run.err;
     else
       EXPECT_EQ(run.err, want) << c.name;
     EXPECT_EQ(run.out, "") << c.name;

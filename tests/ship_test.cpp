@@ -8,8 +8,7 @@
 namespace vorlane::testing {
 namespace {
 
-const std::string kRule56 = std::string(
-    "────────────────────────────────────────────────────────");
+const std::string kRule56 = std::string("────────────────────────────────────────────────────────");
 
 // The staged-changes block for one new one-line file.
 std::string StagedBlock(const std::string& file) {
@@ -68,39 +67,74 @@ TEST(ShipCommand, OpensTheRequestOrSaysWhere) {
     std::string log;                     // the clients' calls
   };
   const std::vector<Case> cases = {
-      {"nothing decides: open it by hand at origin", "", "", {}, {}, {"", 0},
+      {"nothing decides: open it by hand at origin",
+       "",
+       "",
+       {},
+       {},
+       {"", 0},
        "Forge:     manual (source: none)\n\nOpen your Pull Request manually at:\n  %BARE%\n\nship "
        "complete.\n",
        ""},
-      {"a token in origin's address is not shown", "", "https://bot:s3cret@git.example.com/a/b.git",
-       {}, {}, {"", 0},
+      {"a token in origin's address is not shown",
+       "",
+       "https://bot:s3cret@git.example.com/a/b.git",
+       {},
+       {},
+       {"", 0},
        "Forge:     manual (source: none)\n\nOpen your Pull Request manually at:\n  "
        "https://git.example.com/a/b.git\n\nship complete.\n",
        ""},
-      {"GitHub client creates it", "forge: github\n", "", {}, {}, {"gh pr create *", 0},
+      {"GitHub client creates it",
+       "forge: github\n",
+       "",
+       {},
+       {},
+       {"gh pr create *", 0},
        "Forge:     github (source: config)\nPull Request created.\n\nship complete.\n",
        "gh pr create --title feat: z --body " + kBody + "\n"},
-      {"a failing client leaves the browser address", "", "git@github.com:acme/widgets.git", {},
-       {}, {"gh pr create *", 1},
+      {"a failing client leaves the browser address",
+       "",
+       "git@github.com:acme/widgets.git",
+       {},
+       {},
+       {"gh pr create *", 1},
        "Forge:     github (source: remote)\nWarning: Pull Request CLI failed (exit status "
        "1).\nOpen in browser:\n  https://github.com/acme/widgets/compare/feat/login?expand=1\n\n"
        "ship complete.\n",
        "gh pr create --title feat: z --body " + kBody + "\n"},
-      {"Azure takes the body as its description", "forge: azure\n", "", {}, {},
+      {"Azure takes the body as its description",
+       "forge: azure\n",
+       "",
+       {},
+       {},
        {"az repos pr create *", 0},
        "Forge:     azure (source: config)\nPull Request created.\n\nship complete.\n",
        "az repos pr create --title feat: z --description " + kBody + "\n"},
-      {"a disabled client names the address", "", "https://gitlab.com/acme/widgets.git", {},
-       {{"VORLANE_DISABLE_EXTERNAL_COMMANDS", "1"}}, {"", 0},
+      {"a disabled client names the address",
+       "",
+       "https://gitlab.com/acme/widgets.git",
+       {},
+       {{"VORLANE_DISABLE_EXTERNAL_COMMANDS", "1"}},
+       {"", 0},
        "Forge:     gitlab (source: remote)\nMerge Request CLI (glab) not available — open in "
        "browser:\n  https://gitlab.com/acme/widgets/-/merge_requests/new?merge_request[source_"
        "branch]=feat/login\n\nship complete.\n",
        ""},
-      {"--no-pr", "forge: github\n", "", {"--no-pr"}, {}, {"", 0},
+      {"--no-pr",
+       "forge: github\n",
+       "",
+       {"--no-pr"},
+       {},
+       {"", 0},
        "Forge:     github (source: config)\n--no-pr: skipping Pull Request creation.\n\nship "
        "complete.\n",
        ""},
-      {"an invalid --forge only warns once the push is done", "", "", {"--forge", "GitHub"}, {},
+      {"an invalid --forge only warns once the push is done",
+       "",
+       "",
+       {"--forge", "GitHub"},
+       {},
        {"", 0},
        "Warning: forge resolution error: invalid forge \"GitHub\": accepted values are github, "
        "gitlab, bitbucket, azure — open PR/MR manually.\n\nship complete.\n",
@@ -118,7 +152,8 @@ TEST(ShipCommand, OpensTheRequestOrSaysWhere) {
     RunResult r = s.p.Run(args, WithFakes(fakes, env));
     std::string tail = c.tail;
     if (size_t at = tail.find("%BARE%"); at != std::string::npos) tail.replace(at, 6, s.bare);
-    EXPECT_EQ(r.out, head + (c.forgeURL.empty() ? "" : noFetch) + StagedBlock("z.txt") + done + tail)
+    EXPECT_EQ(r.out,
+              head + (c.forgeURL.empty() ? "" : noFetch) + StagedBlock("z.txt") + done + tail)
         << c.name;
     EXPECT_EQ(r.err, "") << c.name;
     EXPECT_EQ(r.status, 0) << c.name;
@@ -177,22 +212,41 @@ TEST(ShipCommand, Refusals) {
       "'vorlane validate'\npasses but 'vorlane ship' aborts here, you likely have lenient "
       "mode\nconfigured — ship always requires REQ + roadmap in wip/.\n";
   const std::vector<Case> cases = {
-      {"the default branch, even for documentation", "main", {"docs/a.md"}, {"-m", "docs: a"}, "",
+      {"the default branch, even for documentation",
+       "main",
+       {"docs/a.md"},
+       {"-m", "docs: a"},
+       "",
        "Error: vorlane ship cannot run on \"main\" — use a feature branch:\n  git checkout -b "
        "feat/<slug>\n"},
-      {"a name outside the prefixes", "Feat/x", {"docs/a.md", "src/x.c"}, {"-m", "x"}, "",
+      {"a name outside the prefixes",
+       "Feat/x",
+       {"docs/a.md", "src/x.c"},
+       {"-m", "x"},
+       "",
        "Error: branch \"Feat/x\" does not match the required pattern "
        "feat|fix|refactor|chore|docs/<slug>\nRename your branch or create a new one:\n  git "
        "checkout -b feat/<slug>\n"},
-      {"no governing roadmap", "feat/other", {}, {"-m", "x"}, gate,
+      {"no governing roadmap",
+       "feat/other",
+       {},
+       {"-m", "x"},
+       gate,
        "Error: governance check failed: 1 violation(s)\n"},
-      {"nothing staged", "chore/x", {""}, {"-m", "x"},
+      {"nothing staged",
+       "chore/x",
+       {""},
+       {"-m", "x"},
        "Branch: chore/x\nGovernance: skipped (chore/docs branch)\n\n── Staged changes "
-       "──────────────────────────────────────\n" + kRule56 + "\n\n",
+       "──────────────────────────────────────\n" +
+           kRule56 + "\n\n",
        "Error: nothing is staged — stage your files explicitly before running ship:\n  git add "
        "<file1> <file2> ...\nNever use 'git add .' or 'git add -A'\n"},
-      {"no message", "chore/x", {}, {}, "Branch: chore/x\nGovernance: skipped (chore/docs branch)\n" +
-       StagedBlock("z.txt"),
+      {"no message",
+       "chore/x",
+       {},
+       {},
+       "Branch: chore/x\nGovernance: skipped (chore/docs branch)\n" + StagedBlock("z.txt"),
        "Error: commit message is required — use -m:\n  vorlane ship -m \"feat(<scope>): "
        "<description>\"\n"},
   };
@@ -211,11 +265,13 @@ TEST(ShipCommand, Refusals) {
       p.Write(f, "x\n");
       p.Git({"add", f});
     }
-    RunResult r = p.Run([&] {
-      std::vector<std::string> a = {"ship"};
-      a.insert(a.end(), c.args.begin(), c.args.end());
-      return a;
-    }(), RunOptions{Offline(), "", {}});
+    RunResult r = p.Run(
+        [&] {
+          std::vector<std::string> a = {"ship"};
+          a.insert(a.end(), c.args.begin(), c.args.end());
+          return a;
+        }(),
+        RunOptions{Offline(), "", {}});
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, 1) << c.name;

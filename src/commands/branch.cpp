@@ -76,13 +76,15 @@ std::unique_ptr<cli::Command> newBranchCmd() {
       "roadmap already in wip/");
   create->long_text = kBranchNewLong;
   create->args_check = cli::ExactArgs(1);
-  create->flags.Bool("dry-run", 0, false,
-                     "Report whether the branch would be created or blocked, without executing git");
+  create->flags.Bool(
+      "dry-run", 0, false,
+      "Report whether the branch would be created or blocked, without executing git");
   create->run = runNew;
   c->Add(std::move(create));
 
   auto prune = cli::NewCommand(
-      "prune", "Report (and, with --apply, delete) local branches already integrated into origin/main");
+      "prune",
+      "Report (and, with --apply, delete) local branches already integrated into origin/main");
   prune->long_text = kBranchPruneLong;
   prune->args_check = cli::NoArgs();
   prune->flags.Bool("apply", 0, false,

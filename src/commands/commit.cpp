@@ -1,8 +1,9 @@
+#include "gitflow/commit.h"
+
 #include <ostream>
 
 #include "base/text.h"
 #include "commands/commands.h"
-#include "gitflow/commit.h"
 
 namespace vorlane::commands {
 

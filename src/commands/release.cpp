@@ -1,8 +1,9 @@
+#include "gitflow/release.h"
+
 #include <ostream>
 
 #include "commands/commands.h"
 #include "config/config.h"
-#include "gitflow/release.h"
 
 namespace vorlane::commands {
 

@@ -1,8 +1,9 @@
+#include "gitflow/ship.h"
+
 #include <ostream>
 
 #include "commands/commands.h"
 #include "config/config.h"
-#include "gitflow/ship.h"
 
 namespace vorlane::commands {
 
@@ -33,7 +34,8 @@ constexpr const char* kShipLong =
 }  // namespace
 
 std::unique_ptr<cli::Command> newShipCmd() {
-  auto c = cli::NewCommand("ship", "Governed git commit + push for feat/fix/refactor/chore/docs branches");
+  auto c = cli::NewCommand("ship",
+                           "Governed git commit + push for feat/fix/refactor/chore/docs branches");
   c->long_text = kShipLong;
   c->flags.String("message", 'm', "", "Commit message (Conventional Commits format required)");
   c->flags.Bool("dry-run", 0, false, "Print what would be done without executing write commands");

@@ -98,8 +98,8 @@ Result<bool> defaultCheckPROpen(const std::string& branch, const Adapter& adapte
   else if (adapter.Name == "gitlab")
     args = {"mr", "list", "--source-branch", branch, "--state", "opened", "-F", "json"};
   else if (adapter.Name == "azure")
-    args = {"repos", "pr", "list", "--source-branch", branch, "--status", "active", "--output",
-            "json"};
+    args = {"repos",  "pr",       "list", "--source-branch", branch, "--status",
+            "active", "--output", "json"};
   else
     return MakeError("no PR/MR query defined for forge " + text::Quote(adapter.Name));
   std::vector<std::string> argv = {adapter.CLI};

@@ -14,9 +14,9 @@ namespace vorlane::forge {
 
 /// The request side of one forge.
 struct Adapter {
-  std::string Name;         ///< the name given to NewAdapter, unchanged
-  std::string RequestNoun;  ///< "Merge Request" on gitlab, "Pull Request" elsewhere
-  std::string CLI;          ///< gh, glab, az; "" for bitbucket and any other name
+  std::string Name;                     ///< the name given to NewAdapter, unchanged
+  std::string RequestNoun;              ///< "Merge Request" on gitlab, "Pull Request" elsewhere
+  std::string CLI;                      ///< gh, glab, az; "" for bitbucket and any other name
   std::vector<std::string> CreateArgs;  ///< client arguments that create a request
   bool CLIAvailable = false;            ///< the probe's answer for CLI; false without a CLI
 

@@ -96,7 +96,8 @@ Result<Protection> decodeProtection(std::string_view reply) {
 
 }  // namespace
 
-std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git, const ForgeAPIExec& api,
+std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git,
+                                                         const ForgeAPIExec& api,
                                                          const AvailFn& avail,
                                                          const std::string& configuredForge,
                                                          const std::string& repoDir) {
@@ -120,29 +121,31 @@ std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git, con
   Result<Resolution> res = Resolve("", configuredForge, origin, repoDir);
   if (!res.ok() || res->forge != "github") {
     findings.push_back(NotEvaluated(
-        where, "not applicable: branch protection is checked only on GitHub, and this "
-               "repository's forge resolved to " +
-                   text::Quote(res.ok() ? res->forge : "unknown") +
-                   ". Not a failure — no action needed unless this repository is actually hosted "
-                   "on GitHub, in which case set forge: github in vorlane.yaml or add a " +
-                   std::string(kGitHubHost) + " origin remote."));
+        where,
+        "not applicable: branch protection is checked only on GitHub, and this "
+        "repository's forge resolved to " +
+            text::Quote(res.ok() ? res->forge : "unknown") +
+            ". Not a failure — no action needed unless this repository is actually hosted "
+            "on GitHub, in which case set forge: github in vorlane.yaml or add a " +
+            std::string(kGitHubHost) + " origin remote."));
     return findings;
   }
 
   // 4. The client.
   if (!NewAdapter("github", avail).CLIAvailable) {
-    findings.push_back(NotEvaluated(
-        where,
-        "install the GitHub CLI (gh) to evaluate branch protection remotely: "
-        "https://cli.github.com, then retry with --remote"));
+    findings.push_back(
+        NotEvaluated(where,
+                     "install the GitHub CLI (gh) to evaluate branch protection remotely: "
+                     "https://cli.github.com, then retry with --remote"));
     return findings;
   }
 
   // 5. A credential.
   if (!api("gh", {"auth", "status"}, "").ok()) {
-    findings.push_back(NotEvaluated(
-        where, "GitHub CLI has no credential — authenticate first: gh auth login (or set "
-               "GITHUB_TOKEN/GH_TOKEN), then retry with --remote"));
+    findings.push_back(
+        NotEvaluated(where,
+                     "GitHub CLI has no credential — authenticate first: gh auth login (or set "
+                     "GITHUB_TOKEN/GH_TOKEN), then retry with --remote"));
     return findings;
   }
 
@@ -165,9 +168,10 @@ std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git, con
   // 7. Reading protection needs admin rights.
   if (!info->admin) {
     findings.push_back(NotEvaluated(
-        where, "the authenticated GitHub credential lacks admin access to this repository — "
-               "reading branch protection requires it. Ask a repository admin to grant access, or "
-               "authenticate as an account that has it, then retry with --remote"));
+        where,
+        "the authenticated GitHub credential lacks admin access to this repository — "
+        "reading branch protection requires it. Ask a repository admin to grant access, or "
+        "authenticate as an account that has it, then retry with --remote"));
     return findings;
   }
 
@@ -179,8 +183,7 @@ std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git, con
   if (!prot.ok()) {
     if (!text::Contains(prot.errorText(), "(HTTP 404)")) {
       findings.push_back(NotEvaluated(
-          branchWhere, "could not read branch protection from the GitHub API: " +
-                           prot.errorText() +
+          branchWhere, "could not read branch protection from the GitHub API: " + prot.errorText() +
                            ". This may be transient (rate limit, network) — retry with --remote"));
       return findings;
     }
@@ -198,15 +201,14 @@ std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git, con
   }
   if (missingChecks)
     findings.push_back(Finding(
-        integrations::kFindingRequiredStatusChecksMissing,
-        branchWhere + ":required_status_checks",
+        integrations::kFindingRequiredStatusChecksMissing, branchWhere + ":required_status_checks",
         "configure required status checks: GitHub repo Settings > Branches > Branch protection "
-        "rules > " + b + " > Require status checks to pass before merging"));
+        "rules > " +
+            b + " > Require status checks to pass before merging"));
   if (missingAdmins)
-    findings.push_back(Finding(integrations::kFindingEnforceAdminsDisabled,
-                               branchWhere + ":enforce_admins",
-                               "gh api repos/{owner}/{repo}/branches/" + b +
-                                   "/protection/enforce_admins --method POST"));
+    findings.push_back(Finding(
+        integrations::kFindingEnforceAdminsDisabled, branchWhere + ":enforce_admins",
+        "gh api repos/{owner}/{repo}/branches/" + b + "/protection/enforce_admins --method POST"));
   return findings;
 }
 

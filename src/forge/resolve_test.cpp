@@ -18,8 +18,9 @@ TEST(ForgeResolve, SourcesInOrder) {
     std::string flag, configured, url, dir;
     std::string want;  // "forge/source" or the error
   };
-  const std::string invalid = "invalid forge \"GitHub\": accepted values are github, gitlab, "
-                              "bitbucket, azure";
+  const std::string invalid =
+      "invalid forge \"GitHub\": accepted values are github, gitlab, "
+      "bitbucket, azure";
   for (const Case& c : std::vector<Case>{
            {"case matters in the flag", "GitHub", "github", "", "", invalid},
            {"an invalid configured value is not skipped", "", "GitHub", "git@github.com:a/b", "",
@@ -90,11 +91,14 @@ TEST(ForgeAdapter, FallbackURLs) {
     const char* want;
   };
   for (const Case& c : std::vector<Case>{
-           {"github", "git@github.com:Acme/W.git", "https://github.com/Acme/W/compare/feat/x?expand=1"},
-           {"github", "https://tok@GitHub.com/a/b.git/", "https://github.com/a/b.git/compare/feat/x?expand=1"},
+           {"github", "git@github.com:Acme/W.git",
+            "https://github.com/Acme/W/compare/feat/x?expand=1"},
+           {"github", "https://tok@GitHub.com/a/b.git/",
+            "https://github.com/a/b.git/compare/feat/x?expand=1"},
            {"gitlab", "ssh://git@gitlab.com/g/sub/p.git",
             "https://gitlab.com/g/sub/p/-/merge_requests/new?merge_request[source_branch]=feat/x"},
-           {"bitbucket", "https://bitbucket.org/a/b", "https://bitbucket.org/a/b/pull-requests/new?source=feat/x"},
+           {"bitbucket", "https://bitbucket.org/a/b",
+            "https://bitbucket.org/a/b/pull-requests/new?source=feat/x"},
            {"azure", "git@ssh.dev.azure.com:v3/org/proj/repo",
             "https://dev.azure.com/org/proj/_git/repo/pullrequestcreate?sourceRef=feat/x"},
            {"azure", "https://dev.azure.com/org/proj/_git/repo",
@@ -104,9 +108,9 @@ TEST(ForgeAdapter, FallbackURLs) {
            {"github", "", ""},
            {"manual", "git@github.com:a/b", ""},
        }) {
-    EXPECT_EQ(NewAdapter(c.forge, [](const std::string&) { return false; })
-                  .FallbackURL(c.url, "feat/x"),
-              c.want)
+    EXPECT_EQ(
+        NewAdapter(c.forge, [](const std::string&) { return false; }).FallbackURL(c.url, "feat/x"),
+        c.want)
         << c.forge << " " << c.url;
   }
   EXPECT_EQ(remoteHTTPSBase("ssh://git@ssh.dev.azure.com:22/v3/o/p/r", "azure"),

@@ -17,10 +17,12 @@ struct Repo : testutil::TempDir {
     char buf[4096];
     old_cwd = ::getcwd(buf, sizeof buf);
     EXPECT_EQ(::chdir(dir.c_str()), 0);
-    for (auto args : std::vector<std::vector<std::string>>{
-             {"init", "-q", "-b", "main"},
-             {"-c", "user.name=A", "-c", "user.email=a@b", "commit", "-q", "--allow-empty", "-m", "one"},
-             {"-c", "user.name=A", "-c", "user.email=a@b", "commit", "-q", "--allow-empty", "-m", "two"}})
+    for (auto args :
+         std::vector<std::vector<std::string>>{{"init", "-q", "-b", "main"},
+                                               {"-c", "user.name=A", "-c", "user.email=a@b",
+                                                "commit", "-q", "--allow-empty", "-m", "one"},
+                                               {"-c", "user.name=A", "-c", "user.email=a@b",
+                                                "commit", "-q", "--allow-empty", "-m", "two"}})
       EXPECT_TRUE(defaultGitExec(args).ok());
   }
   ~Repo() { EXPECT_EQ(::chdir(old_cwd.c_str()), 0); }
@@ -42,7 +44,8 @@ TEST(Runners, GitErrorTexts) {
   ExecResult loud = defaultGitExec({"rev-parse", "HEAD", "no-such-ref"});
   ASSERT_FALSE(loud.ok());
   EXPECT_EQ(loud.out, head.out + "\nno-such-ref");
-  EXPECT_TRUE(loud.errorText().starts_with("fatal: ambiguous argument 'no-such-ref'")) << loud.errorText();
+  EXPECT_TRUE(loud.errorText().starts_with("fatal: ambiguous argument 'no-such-ref'"))
+      << loud.errorText();
   EXPECT_FALSE(loud.errorText().ends_with("\n"));
 }
 
@@ -70,7 +73,9 @@ TEST(Runners, ForgeClients) {
   EXPECT_EQ(loud.out, "partial");
   EXPECT_EQ(loud.errorText(), "bad thing");
   EXPECT_EQ(defaultExecForgeAPI("gh", {"quiet", "a"}, "").errorText(), "gh quiet a exited with 2");
-  EXPECT_TRUE(defaultExecForgeAPI("no-such-client", {}, "").errorText().starts_with("exec: \"no-such-client\""));
+  EXPECT_TRUE(defaultExecForgeAPI("no-such-client", {}, "")
+                  .errorText()
+                  .starts_with("exec: \"no-such-client\""));
 
   EXPECT_EQ(defaultExecForgeCLI("gh", {"quiet"}).error().message, "exit status 2");
   EXPECT_TRUE(defaultExecForgeCLI("gh", {"none"}).ok());

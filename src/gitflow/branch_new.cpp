@@ -63,8 +63,8 @@ Status runBranchNew(std::string_view arg, bool dryRun, const BranchNewDeps& deps
     }
   }
   if (dryRun) {
-    out << "[dry-run] would create branch " << text::Quote(branch) << " (git checkout -b "
-        << branch << ")\n";
+    out << "[dry-run] would create branch " << text::Quote(branch) << " (git checkout -b " << branch
+        << ")\n";
     return Status::Ok();
   }
   Status made = deps.checkout(branch);

@@ -13,13 +13,16 @@ TEST(BranchNew, ParseSpec) {
     const char* error;  // "" when it parses
   };
   for (const Case& c : std::vector<Case>{
-           {"feat", "invalid branch spec \"feat\" — expected <type>/<slug> with type in feat, fix, "
-                    "refactor, chore, docs"},
-           {"/x", "invalid branch spec \"/x\" — expected <type>/<slug> with type in feat, fix, "
-                  "refactor, chore, docs"},
+           {"feat",
+            "invalid branch spec \"feat\" — expected <type>/<slug> with type in feat, fix, "
+            "refactor, chore, docs"},
+           {"/x",
+            "invalid branch spec \"/x\" — expected <type>/<slug> with type in feat, fix, "
+            "refactor, chore, docs"},
            {"feat/", "branch slug is required — expected <type>/<slug>, got \"feat/\""},
            {"feat/  \t", "branch slug is required — expected <type>/<slug>, got \"feat/  \\t\""},
-           {"Feat/x", "invalid branch type \"Feat\" — must be one of feat, fix, refactor, chore, docs"},
+           {"Feat/x",
+            "invalid branch type \"Feat\" — must be one of feat, fix, refactor, chore, docs"},
            {"feat/a/b", ""},
            {"docs/ x ", ""},
        }) {
@@ -89,11 +92,10 @@ TEST(BranchNew, GovernedTypeWithoutMatchIsBlocked) {
     f.done = {"ROADMAP-login.md"};
     Status s = runBranchNew("fix/login", true, f.Deps());
     EXPECT_FALSE(s.ok());
-    const std::string want =
-        "[dry-run] would block: " +
-        validator::BranchGovernanceOrientationForCreation("fix/login", f.done,
-                                                          config::DefaultConfig()) +
-        "\n";
+    const std::string want = "[dry-run] would block: " +
+                             validator::BranchGovernanceOrientationForCreation(
+                                 "fix/login", f.done, config::DefaultConfig()) +
+                             "\n";
     EXPECT_EQ(f.out.str(), want);
     EXPECT_NE(want.find("ROADMAP-login.md"), std::string::npos);
   }
@@ -108,16 +110,29 @@ TEST(BranchNew, CreatesAndLinks) {
     std::string out;
   };
   for (const Case& c : std::vector<Case>{
-           {"feat/a/b", false, false,
-            {"load", "wip a-b W", "checkout feat/a/b", "link feat/a/b"}, ""},
-           {"feat/x", true, false, {"load", "wip x W"},
+           {"feat/a/b",
+            false,
+            false,
+            {"load", "wip a-b W", "checkout feat/a/b", "link feat/a/b"},
+            ""},
+           {"feat/x",
+            true,
+            false,
+            {"load", "wip x W"},
             "[dry-run] would create branch \"feat/x\" (git checkout -b feat/x)\n"},
-           {"refactor/x", false, true, {"load", "wip x W", "checkout refactor/x", "link refactor/x"},
+           {"refactor/x",
+            false,
+            true,
+            {"load", "wip x W", "checkout refactor/x", "link refactor/x"},
             "vorlane branch new: branch created, but the branch↔roadmap link could not be "
             "recorded: disk full\n"},
            // Housekeeping types load nothing and record nothing.
            {"chore/tidy", false, false, {"checkout chore/tidy"}, ""},
-           {"docs/x", true, false, {}, "[dry-run] would create branch \"docs/x\" (git checkout -b docs/x)\n"},
+           {"docs/x",
+            true,
+            false,
+            {},
+            "[dry-run] would create branch \"docs/x\" (git checkout -b docs/x)\n"},
        }) {
     Fakes f;
     f.matched = true;

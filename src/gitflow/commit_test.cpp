@@ -88,15 +88,21 @@ TEST(Commit, CommitsWhenGovernedOrOutsideTheGovernedTypes) {
     std::string out;
   };
   for (const Case& c : std::vector<Case>{
-           {"feat/login", "written-link", {"load", "resolve feat/login", "commit  msg "},
+           {"feat/login",
+            "written-link",
+            {"load", "resolve feat/login", "commit  msg "},
             "vorlane commit: branch \"feat/login\" governed by the written link to "
             "\"ROADMAP-login.md\".\n"},
            {"fix/login", "inference", {"load", "resolve fix/login", "commit  msg "}, ""},
            {"feat/", "inference", {"load", "resolve feat/", "commit  msg "}, ""},
-           {"chore/tidy", "none", {"commit  msg "},
+           {"chore/tidy",
+            "none",
+            {"commit  msg "},
             "vorlane commit: branch \"chore/tidy\" does not follow feat/fix/refactor — "
             "committing without a roadmap check.\n"},
-           {"HEAD", "none", {"commit  msg "},
+           {"HEAD",
+            "none",
+            {"commit  msg "},
             "vorlane commit: branch \"HEAD\" does not follow feat/fix/refactor — committing "
             "without a roadmap check.\n"},
        }) {
@@ -129,10 +135,13 @@ TEST(Commit, Suggestion) {
     Result<std::string> s = buildSuggestedMessage(f.Deps());
     ASSERT_TRUE(s.ok()) << c.staged;
     std::string files;
-    for (const StagedFile& sf : parseStagedNameStatus(c.staged)) files += "\n" + sf.status + "  " + sf.path;
-    EXPECT_EQ(*s, "# Sugestão heurística — NÃO é uma mensagem pronta, revise antes de usar.\n"
-                  "# Tipo sugerido: " + c.type + "\n\n" + c.type +
-                      "(<escopo>): <descrição>\n\n## Arquivos staged" + files)
+    for (const StagedFile& sf : parseStagedNameStatus(c.staged))
+      files += "\n" + sf.status + "  " + sf.path;
+    EXPECT_EQ(*s,
+              "# Sugestão heurística — NÃO é uma mensagem pronta, revise antes de usar.\n"
+              "# Tipo sugerido: " +
+                  c.type + "\n\n" + c.type + "(<escopo>): <descrição>\n\n## Arquivos staged" +
+                  files)
         << c.staged;
   }
   EXPECT_EQ(parseStagedNameStatus(" M \tdocs/a b.md\r\n\nno tab\nR090\told\tnew\n").size(), 2u);

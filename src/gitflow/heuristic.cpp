@@ -8,8 +8,7 @@
 namespace vorlane::gitflow {
 
 std::string actionFor(std::string_view code) {
-  if (code == "no_own_work" || code == "content_identical" || code == "merged_pr")
-    return "delete";
+  if (code == "no_own_work" || code == "content_identical" || code == "merged_pr") return "delete";
   if (code == "review_doc_config" || code == "closed_pr" || code == "merged_head_absent")
     return "review";
   return "keep";
@@ -19,9 +18,8 @@ bool isDocOrConfigPath(std::string_view path) {
   static constexpr std::array<std::string_view, 5> kBaseNames = {
       ".gitignore", ".gitattributes", ".editorconfig", "vorlane.yaml", "LICENSE"};
   static constexpr std::array<std::string_view, 6> kSuffixes = {".yaml", ".yml", ".json",
-                                                                ".toml", ".ini",  ".cfg"};
-  if (path.starts_with("docs/") || path.starts_with("vault/") || path.ends_with(".md"))
-    return true;
+                                                                ".toml", ".ini", ".cfg"};
+  if (path.starts_with("docs/") || path.starts_with("vault/") || path.ends_with(".md")) return true;
   size_t slash = path.rfind('/');
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (std::string_view b : kBaseNames)
@@ -58,8 +56,8 @@ BranchDecision evaluateBranchIntegration(const std::string& branch, const forge:
   forge::ExecResult own = git({"diff", "--name-only", "-z", merge_base, branch});
   if (!own.ok()) {
     d.code = "eval_error";
-    d.reason = "git diff --name-only -z " + merge_base + " " + branch +
-               " failed: " + own.errorText();
+    d.reason =
+        "git diff --name-only -z " + merge_base + " " + branch + " failed: " + own.errorText();
     return d;
   }
   std::vector<std::string> touched = splitNulPaths(own.rawOut());
@@ -71,8 +69,8 @@ BranchDecision evaluateBranchIntegration(const std::string& branch, const forge:
   // The touched paths are file names, never patterns: a file named like
   // pathspec magic (":(attr:x)y", "*.c") must match itself alone, or it
   // would drop out of the comparison and its change go unseen.
-  std::vector<std::string> args = {"--literal-pathspecs", "diff", "--name-only", "-z", base,
-                                    branch, "--"};
+  std::vector<std::string> args = {
+      "--literal-pathspecs", "diff", "--name-only", "-z", base, branch, "--"};
   args.insert(args.end(), touched.begin(), touched.end());
   forge::ExecResult rest = git(args);
   if (!rest.ok()) {
@@ -86,8 +84,8 @@ BranchDecision evaluateBranchIntegration(const std::string& branch, const forge:
   d.touched = std::move(touched);
   if (pending.empty()) {
     d.code = "content_identical";
-    d.reason = "squash-merged into " + base +
-               " — content identical in touched files, safe to delete";
+    d.reason =
+        "squash-merged into " + base + " — content identical in touched files, safe to delete";
     return d;
   }
   const bool all_doc = std::all_of(pending.begin(), pending.end(),

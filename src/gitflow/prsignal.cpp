@@ -46,16 +46,18 @@ Result<PRSnapshot> DecodeSnapshot(std::string_view text) {
     if (!item.is_object()) return MakeError("pull request entry is not a JSON object");
     ForgePR pr;
     if (auto it = item.find("number"); it != item.end() && !it->is_null()) {
-      if (!it->is_number_integer()) return MakeError("cannot decode member \"number\" of a pull request");
+      if (!it->is_number_integer())
+        return MakeError("cannot decode member \"number\" of a pull request");
       pr.number = it->get<int64_t>();
     }
-    for (Status s : {Member(item, "state", &pr.state), Member(item, "headRefName", &pr.headRefName),
-                     Member(item, "headRefOid", &pr.headRefOid),
-                     Member(item, "baseRefName", &pr.baseRefName),
-                     Member(item, "isCrossRepository", &pr.isCrossRepository)})
+    for (Status s :
+         {Member(item, "state", &pr.state), Member(item, "headRefName", &pr.headRefName),
+          Member(item, "headRefOid", &pr.headRefOid), Member(item, "baseRefName", &pr.baseRefName),
+          Member(item, "isCrossRepository", &pr.isCrossRepository)})
       if (!s.ok()) return std::move(s).take_error();
     if (auto it = item.find("headRepositoryOwner"); it != item.end() && !it->is_null()) {
-      if (!it->is_object()) return MakeError("cannot decode member \"headRepositoryOwner\" of a pull request");
+      if (!it->is_object())
+        return MakeError("cannot decode member \"headRepositoryOwner\" of a pull request");
       Status s = Member(*it, "login", &pr.headRepositoryOwner);
       if (!s.ok()) return std::move(s).take_error();
     }
@@ -127,9 +129,9 @@ PRQuery queryForgePRs(const forge::GitExec& git, const forge::GhExec* gh) {
     q.cause = "could not parse origin remote URL " + text::Quote(trimmed) + kSkipped;
     return q;
   }
-  if (where.host != kGitHubHost) {
-    q.cause = "forge host " + text::Quote(where.host) + " is not " + std::string(kGitHubHost) +
-              kSkipped;
+  if (where.host != forge::kGitHubHost) {
+    q.cause = "forge host " + text::Quote(where.host) + " is not " +
+              std::string(forge::kGitHubHost) + kSkipped;
     return q;
   }
   forge::ExecResult list = (*gh)({"pr", "list", "--repo", where.ownerRepo, "--state", "all",
@@ -174,9 +176,12 @@ BranchDecision evaluateBranchWithForge(const std::string& ref, const std::string
   std::vector<const ForgePR*> open, closed, merged;
   for (const ForgePR& pr : *snapshot) {
     if (pr.headRefName != head || pr.isCrossRepository) continue;
-    if (pr.state == "OPEN") open.push_back(&pr);
-    else if (pr.state == "CLOSED") closed.push_back(&pr);
-    else if (pr.state == "MERGED" && pr.baseRefName == "main") merged.push_back(&pr);
+    if (pr.state == "OPEN")
+      open.push_back(&pr);
+    else if (pr.state == "CLOSED")
+      closed.push_back(&pr);
+    else if (pr.state == "MERGED" && pr.baseRefName == "main")
+      merged.push_back(&pr);
   }
   auto num = [](const ForgePR* pr) { return "#" + std::to_string(pr->number); };
   if (!open.empty()) return Decided(ref, "open_pr", "open PR " + num(open.front()));
@@ -196,8 +201,10 @@ BranchDecision evaluateBranchWithForge(const std::string& ref, const std::string
             return Decided(ref, "merged_pr", "merged PR " + num(pr) + " contains this branch");
           if (isNotAncestorError(contained)) {
             forge::ExecResult after = git({"merge-base", "--is-ancestor", pr->headRefOid, tip});
-            if (after.ok()) strength = 3;
-            else if (isNotAncestorError(after)) strength = 2;
+            if (after.ok())
+              strength = 3;
+            else if (isNotAncestorError(after))
+              strength = 2;
           }
         }
         if (strength > best) {
@@ -206,9 +213,11 @@ BranchDecision evaluateBranchWithForge(const std::string& ref, const std::string
         }
       }
       if (best == 3)
-        return Decided(ref, "commits_after_merged_pr", "commits after the merged PR " + num(best_pr));
+        return Decided(ref, "commits_after_merged_pr",
+                       "commits after the merged PR " + num(best_pr));
       if (best == 2)
-        return Decided(ref, "diverged_from_merged_pr", "diverged from the merged PR " + num(best_pr));
+        return Decided(ref, "diverged_from_merged_pr",
+                       "diverged from the merged PR " + num(best_pr));
       return Decided(ref, "merged_head_absent",
                      "merged PR " + num(best_pr) +
                          ": head commit not available locally — review before deleting");

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "forge/resolve.h"
 #include "forge/runners.h"
 #include "gitflow/decision.h"
 
 namespace vorlane::gitflow {
-
-/// The GitHub public host, the only forge whose requests are asked.
-inline constexpr std::string_view kGitHubHost = "github.com";
 
 /// The most requests one snapshot asks for; an answer of exactly this many
 /// may be cut short, so it switches the signal off.
@@ -27,7 +25,7 @@ struct ForgePR {
   std::string headRefName;
   std::string headRefOid;
   std::string baseRefName;
-  bool isCrossRepository = false;  ///< from a fork: ignored
+  bool isCrossRepository = false;   ///< from a fork: ignored
   std::string headRepositoryOwner;  ///< the owner's login (not used)
 };
 

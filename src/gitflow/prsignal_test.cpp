@@ -48,7 +48,8 @@ ForgePR Merged(int64_t n, const std::string& oid) {
 TEST(PRSignal, MergedRequestsKeepTheStrongestFinding) {
   testing::FakeGit git;
   git.Ok("rev-parse feat/x", "tip\n");
-  for (const char* oid : {"gone", "weird", "div1", "div2"}) git.Ok(std::string("cat-file -e ") + oid + "^{commit}");
+  for (const char* oid : {"gone", "weird", "div1", "div2"})
+    git.Ok(std::string("cat-file -e ") + oid + "^{commit}");
   git.Fail("cat-file -e gone^{commit}", "fatal: not a valid object");
   git.Fail("merge-base --is-ancestor tip weird", "fatal: broken");
   for (const char* oid : {"div1", "div2"}) {
@@ -65,8 +66,7 @@ TEST(PRSignal, MergedRequestsKeepTheStrongestFinding) {
   PRSnapshot absent_only = {Merged(1, "gone"), Merged(2, "weird")};
   d = evaluateBranchWithForge("feat/x", "feat/x", "", absent_only, git.Exec());
   EXPECT_EQ(d.code, "merged_head_absent");
-  EXPECT_EQ(d.reason,
-            "merged PR #1: head commit not available locally — review before deleting");
+  EXPECT_EQ(d.reason, "merged PR #1: head commit not available locally — review before deleting");
   EXPECT_EQ(actionFor(d.code), "review");
 }
 
@@ -76,8 +76,8 @@ TEST(PRSignal, UnreadableTipFallsThrough) {
   testing::FakeGit git;
   ForgePR closed = Merged(9, "x");
   closed.state = "CLOSED";
-  BranchDecision d =
-      evaluateBranchWithForge("feat/x", "feat/x", "", PRSnapshot{Merged(1, "a"), closed}, git.Exec());
+  BranchDecision d = evaluateBranchWithForge("feat/x", "feat/x", "",
+                                             PRSnapshot{Merged(1, "a"), closed}, git.Exec());
   EXPECT_EQ(d.code, "closed_pr");
   EXPECT_EQ(d.reason, "PR closed without merge #9");
   d = evaluateBranchWithForge("feat/x", "feat/x", "", PRSnapshot{Merged(1, "a")}, git.Exec());

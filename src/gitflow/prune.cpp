@@ -57,7 +57,9 @@ Status runBranchPrune(bool apply, const PruneDeps& deps) {
   if (!worktrees) worktrees = [&git] { return defaultWorktreeBranches(git); };
   std::function<Status(const std::string&, bool)> remove = deps.deleteBranch;
   if (!remove)
-    remove = [&git](const std::string& b, bool force) { return defaultDeleteBranch(git, b, force); };
+    remove = [&git](const std::string& b, bool force) {
+      return defaultDeleteBranch(git, b, force);
+    };
 
   if (!git({"fetch", "origin", "--prune"}).ok())
     out << "Warning: could not fetch origin (offline, no remote, or fetch failed) — evaluating "
@@ -109,13 +111,16 @@ Status runBranchPrune(bool apply, const PruneDeps& deps) {
     const std::string action = actionFor(d.code);
     out << "  " << text::PadRight(b, 30) << " " << text::PadRight(action, 7) << " " << d.reason
         << "\n";
-    if (action == "delete") to_delete.push_back(std::move(d));
-    else if (action == "review") to_review.push_back(b);
+    if (action == "delete")
+      to_delete.push_back(std::move(d));
+    else if (action == "review")
+      to_review.push_back(b);
   }
   out << "\n";
   if (!to_review.empty())
-    out << to_review.size() << " branch(es) need manual review (never auto-deleted): "
-        << text::Join(to_review, ", ") << "\n";
+    out << to_review.size()
+        << " branch(es) need manual review (never auto-deleted): " << text::Join(to_review, ", ")
+        << "\n";
   std::vector<std::string> names;
   for (const BranchDecision& d : to_delete) names.push_back(d.branch);
   if (!apply) {

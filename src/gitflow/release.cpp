@@ -37,8 +37,7 @@ Result<std::string> stringMember(std::string_view reply, const char* key) {
 bool isObjectID(std::string_view s) {
   if (s.size() != 40 && s.size() != 64) return false;
   for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
   return true;
 }
 
@@ -151,20 +150,22 @@ Status runReleaseTag(std::string_view arg, const ReleaseTagDeps& deps) {
     return MakeError(
         "vorlane release tag requires the GitHub CLI (gh) to publish the tag. No forge CLI is "
         "available for this repository — install and authenticate gh, or push the tag manually: "
-        "git tag -a " + tag + " -m \"<CHANGELOG.md section>\" " + remoteCommit +
-        " && git push origin " + tag);
+        "git tag -a " +
+        tag + " -m \"<CHANGELOG.md section>\" " + remoteCommit + " && git push origin " + tag);
 
   // 9. The forge's default branch.
   forge::ExecResult repo = gh({"api", "repos/{owner}/{repo}"});
   if (!repo.ok())
-    return Wrap("vorlane release tag: gh api failed resolving the repository's default branch "
-                "from the forge",
-                *repo.error);
+    return Wrap(
+        "vorlane release tag: gh api failed resolving the repository's default branch "
+        "from the forge",
+        *repo.error);
   Result<std::string> defaultBranch = stringMember(repo.out, "default_branch");
   if (!defaultBranch.ok() || defaultBranch->empty())
     return MakeError(
         "vorlane release tag: could not parse default_branch from the forge's repository "
-        "response: " + repo.out);
+        "response: " +
+        repo.out);
   const std::string& db = *defaultBranch;
 
   // 10. The commit to tag: the forge's tip, which the local view must not
@@ -179,8 +180,8 @@ Status runReleaseTag(std::string_view arg, const ReleaseTagDeps& deps) {
   // The id goes into git's arguments: anything but an object id is refused
   // as an answer that cannot be read.
   if (!sha.ok() || sha->empty() || !isObjectID(*sha))
-    return MakeError("vorlane release tag: could not parse the forge's commit response for " +
-                     db + ": " + tip.out);
+    return MakeError("vorlane release tag: could not parse the forge's commit response for " + db +
+                     ": " + tip.out);
   const std::string commit = *sha;
   if (!local.empty() && local != commit)
     return MakeError(std::string(kRefuse) + "local origin/" + db + " (" + local +
@@ -272,7 +273,8 @@ Status runReleaseTag(std::string_view arg, const ReleaseTagDeps& deps) {
 
 Result<std::string> defaultReleaseReadCommittedFile(const std::string& commit,
                                                     const std::string& path) {
-  const std::vector<std::string> argv = {"git", "--no-replace-objects", "show", commit + ":" + path};
+  const std::vector<std::string> argv = {"git", "--no-replace-objects", "show",
+                                         commit + ":" + path};
   Result<process::Output> run = process::Run(argv);
   if (!run.ok()) return std::move(run).take_error();
   if (run->exit_code != 0 || run->signaled) {

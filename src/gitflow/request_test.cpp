@@ -11,7 +11,8 @@ namespace {
 
 TEST(Request, Body) {
   EXPECT_EQ(buildPRBody("feat/x", {}), "Branch: feat/x\n\nCreated by vorlane ship.");
-  EXPECT_EQ(buildPRBody("feat/x", {"feat: one\n\nwhy"}), "Branch: feat/x\n\nCreated by vorlane ship.");
+  EXPECT_EQ(buildPRBody("feat/x", {"feat: one\n\nwhy"}),
+            "Branch: feat/x\n\nCreated by vorlane ship.");
   EXPECT_EQ(buildPRBody("feat/x", {"feat: add x\n\nWhy x is needed", "fix: typo"}),
             "## Commits\n\n- feat: add x\n- fix: typo\n\n## Detalhes\n\n**feat: add x**\n\nWhy x "
             "is needed\n\n---\nBranch: feat/x\n");
@@ -46,7 +47,8 @@ TEST(Request, CommitsAndBaseBranch) {
 
 TEST(Request, PushFailure) {
   EXPECT_EQ(pushFailure("  \n", MakeError("rejected")).message, "git push failed: rejected");
-  Error e = pushFailure(" To origin\n ! [rejected]\n", MakeError("rejected", ErrorKind::kPermission));
+  Error e =
+      pushFailure(" To origin\n ! [rejected]\n", MakeError("rejected", ErrorKind::kPermission));
   EXPECT_EQ(e.message, "git push failed: rejected\nTo origin\n ! [rejected]");
   EXPECT_TRUE(e.Is(ErrorKind::kPermission));
 }
@@ -69,7 +71,8 @@ TEST(Request, SquashMergeAdvisory) {
   git.Ok("--literal-pathspecs diff --name-only -z origin/main origin/feat/done -- a.c", "");
   std::ostringstream out;
   detectPendingSquashMerges("feat/cur", git.Exec(), nullptr, out);
-  EXPECT_EQ(out.str(), "Warning: branch \"feat/left\" appears to have unmerged changes vs origin/main.\n");
+  EXPECT_EQ(out.str(),
+            "Warning: branch \"feat/left\" appears to have unmerged changes vs origin/main.\n");
   for (const std::string& call : git.calls) EXPECT_EQ(call.find("feat/cur"), std::string::npos);
 
   testing::FakeGit quiet;

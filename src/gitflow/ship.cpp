@@ -53,8 +53,7 @@ struct Run {
 
 Result<std::string> currentBranch(const Run& run) {
   forge::ExecResult r = run.deps.git({"symbolic-ref", "--short", "HEAD"});
-  if (!r.ok())
-    return Wrap("could not determine current branch (are you in a git repo?)", *r.error);
+  if (!r.ok()) return Wrap("could not determine current branch (are you in a git repo?)", *r.error);
   return text::TrimSpace(r.out);
 }
 
@@ -112,8 +111,8 @@ struct Lease {
 
 Result<Lease> verifyLease(const Run& run, const std::string& branch, std::string_view override) {
   const std::string cmd(run.cmd);
-  VORLANE_TRY(res, forge::Resolve(override, run.deps.configuredForge, run.originURL(),
-                                  run.deps.repoDir));
+  VORLANE_TRY(
+      res, forge::Resolve(override, run.deps.configuredForge, run.originURL(), run.deps.repoDir));
   forge::Adapter adapter = forge::NewAdapter(res.forge, run.deps.avail);
   if (res.forge == "manual" || !adapter.CLIAvailable)
     return MakeError("vorlane " + cmd +
@@ -128,7 +127,8 @@ Result<Lease> verifyLease(const Run& run, const std::string& branch, std::string
                      text::Quote(branch) + " has an open pull/merge request (" + adapter.CLI +
                      " CLI error: " + open.error().message +
                      "). Refusing rather than risking a force push without a verified PR — "
-                     "check your " + adapter.CLI + " CLI authentication and retry.");
+                     "check your " +
+                     adapter.CLI + " CLI authentication and retry.");
   if (!*open)
     return MakeError("vorlane " + cmd + " --force-with-lease refuses to run: branch " +
                      text::Quote(branch) +
@@ -141,7 +141,8 @@ Result<Lease> verifyLease(const Run& run, const std::string& branch, std::string
 
 // The remote-tracking ref of `branch`, "" when absent.
 std::string trackingRef(const Run& run, const std::string& branch) {
-  forge::ExecResult r = run.deps.git({"rev-parse", "-q", "--verify", "refs/remotes/origin/" + branch});
+  forge::ExecResult r =
+      run.deps.git({"rev-parse", "-q", "--verify", "refs/remotes/origin/" + branch});
   return r.ok() ? text::TrimSpace(r.out) : "";
 }
 
@@ -280,7 +281,8 @@ Status runShip(const ShipOptions& opts, const ShipDeps& deps) {
   if (lease) {
     out << "Forge:     " << lease->resolution.forge << " (source: " << lease->resolution.source
         << ")\n";
-    out << lease->adapter.RequestNoun << " already open — skipping creation (--force-with-lease).\n";
+    out << lease->adapter.RequestNoun
+        << " already open — skipping creation (--force-with-lease).\n";
     out << "\nship complete.\n";
     return Status::Ok();
   }
@@ -328,8 +330,8 @@ Status runShip(const ShipOptions& opts, const ShipDeps& deps) {
         << "\n";
   } else if (adapter.CLIAvailable) {
     std::vector<std::string> args = adapter.CreateArgs;
-    args.insert(args.end(), {"--title", title, res->forge == "azure" ? "--description" : "--body",
-                             body});
+    args.insert(args.end(),
+                {"--title", title, res->forge == "azure" ? "--description" : "--body", body});
     forge::ForgeCLIExec exec = deps.forgeCLI ? deps.forgeCLI : forge::defaultExecForgeCLI;
     Status created = exec(adapter.CLI, args);
     if (!created.ok()) {
@@ -343,8 +345,8 @@ Status runShip(const ShipOptions& opts, const ShipDeps& deps) {
   } else {
     const std::string url = adapter.FallbackURL(origin, branch);
     if (!url.empty())
-      out << adapter.RequestNoun << " CLI (" << adapter.CLI << ") not available — open in browser:\n  "
-          << url << "\n";
+      out << adapter.RequestNoun << " CLI (" << adapter.CLI
+          << ") not available — open in browser:\n  " << url << "\n";
     else
       out << adapter.RequestNoun << " CLI (" << adapter.CLI << ") not available — open "
           << adapter.RequestNoun << " manually.\n";

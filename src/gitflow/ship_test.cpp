@@ -28,11 +28,13 @@ TEST(Ship, PushGovernanceGate) {
     std::string err;  // "" when the push goes on
   };
   const std::vector<Case> cases = {
-      {"warnings only", {{}, {"w1", "w2"}},
+      {"warnings only",
+       {{}, {"w1", "w2"}},
        "Branch: fix/x\nGovernance: degraded: w1\nGovernance: degraded: w2\n"
        "[dry-run] git fetch origin --prune\n[dry-run] git push -u origin fix/x\n",
        ""},
-      {"missing artifacts", {{"m1", "m2"}, {"w1"}},
+      {"missing artifacts",
+       {{"m1", "m2"}, {"w1"}},
        "Branch: fix/x\nGovernance: degraded: w1\n\nGovernance check failed:\n  m1\n  m2\n\nCreate "
        "the required artifacts before running push:\n  vorlane req new \"title\"\n  vorlane "
        "roadmap new \"title\"\n  vorlane roadmap move <name> wip\n\nNote: this governance check "

@@ -20,9 +20,11 @@ inline constexpr std::string_view kFindingUnknownContent = "unknown-content";
 inline constexpr std::string_view kFindingScaffoldDivergent = "scaffold-divergent";
 inline constexpr std::string_view kFindingScaffoldMissing = "scaffold-missing";
 inline constexpr std::string_view kFindingScaffoldWrongMode = "scaffold-wrong-mode";
-inline constexpr std::string_view kFindingScaffoldWorkflowDuplicated = "scaffold-workflow-duplicated";
+inline constexpr std::string_view kFindingScaffoldWorkflowDuplicated =
+    "scaffold-workflow-duplicated";
 // Remote doctor.
-inline constexpr std::string_view kFindingRequiredStatusChecksMissing = "required-status-checks-missing";
+inline constexpr std::string_view kFindingRequiredStatusChecksMissing =
+    "required-status-checks-missing";
 inline constexpr std::string_view kFindingEnforceAdminsDisabled = "enforce-admins-disabled";
 inline constexpr std::string_view kFindingHooksPathNeutralized = "hooks-path-neutralized";
 inline constexpr std::string_view kFindingNotEvaluated = "not-evaluated";
