@@ -44,8 +44,10 @@ int64_t NowMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The child's environment: ours without the removed prefixes, then set_env.
+// The child's environment: the one given whole, or ours without the
+// removed prefixes, then set_env.
 std::vector<std::string> BuildEnv(const Options& opts) {
+  if (opts.env) return *opts.env;
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     std::string_view entry(*e);

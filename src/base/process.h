@@ -18,6 +18,9 @@ struct Options {
   std::vector<std::string> remove_env_prefixes;
   /// Variables set (or replaced) after the removal, in this order.
   std::vector<std::pair<std::string, std::string>> set_env;
+  /// When set, the child's whole environment, as NAME=value entries in
+  /// this order; the removal and set_env lists above are then not applied.
+  std::optional<std::vector<std::string>> env;
   std::optional<std::string> stdin_data;  ///< none = /dev/null
   int timeout_ms = 0;  ///< 0 = none; on expiry the child's process group is killed
   bool inherit_stdout = false;  ///< stream to our stdout instead of capturing

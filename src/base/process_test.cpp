@@ -118,6 +118,11 @@ TEST(ProcessRun, EnvironmentAndDirectory) {
   EXPECT_NE(o.out.find("\nVL_REPLACED=new\n"), std::string::npos);
   EXPECT_EQ(o.out.find("VL_REPLACED=old"), std::string::npos);
   EXPECT_NE(o.out.find("\nVL_ADDED=a=b\n"), std::string::npos);
+  // A whole environment given replaces ours, in its order, untouched.
+  Options whole;
+  whole.env = std::vector<std::string>{"ONLY=1", "B=x=y"};
+  whole.set_env = {{"IGNORED", "1"}};
+  EXPECT_EQ(MustRun({"env"}, whole).out, "ONLY=1\nB=x=y\n");
 
   TempDir t;
   Options in_dir;

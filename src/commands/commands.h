@@ -39,6 +39,8 @@ std::unique_ptr<cli::Command> newContextCmd();
 /// `audit-surface`: what in a git ref would execute or instruct an agent, read
 /// from git objects without a checkout (text or --json).
 std::unique_ptr<cli::Command> newAuditSurfaceCmd();
+/// `barrier`: the five-check release barrier of one roadmap wave.
+std::unique_ptr<cli::Command> newBarrierCmd();
 
 /// `ship`: governed commit, push and pull/merge request.
 std::unique_ptr<cli::Command> newShipCmd();

@@ -55,6 +55,8 @@ bool HasWave0(std::string_view text) {
                      [](const WaveBlock& w) { return w.Label == "0"; });
 }
 
+bool IsWaveLabel(std::string_view label) { return SearchLine(waveLabelRe(), label); }
+
 WaveLabelParts SplitWaveLabel(std::string_view label) {
   WaveLabelParts parts;
   size_t i = 0;

@@ -40,6 +40,11 @@ ParsedWaves ParseWaves(const Lines& lines, const LineMask& mask);
 /// code fence.
 bool HasWave0(std::string_view text);
 
+/// True when `label` is a valid wave label: decimal digits, optionally
+/// followed by an optional "-" and ASCII letters and digits ("2", "02",
+/// "2-bis", "2bis").
+bool IsWaveLabel(std::string_view label);
+
 /// A wave label split into its number and suffix.
 struct WaveLabelParts {
   int64_t number = 0;  ///< value of the leading ASCII digits (0 without; saturates)
