@@ -137,6 +137,78 @@ Result<std::string> LookPath(std::string_view name) {
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
+std::string ExitText(const Output& out) {
+  if (out.signaled) {
+    const char* name = out.term_signal > 0 ? ::strsignal(out.term_signal) : nullptr;
+    std::string word = name != nullptr ? name : "killed";
+    if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z') word[0] = static_cast<char>(word[0] - 'A' + 'a');
+    return "signal: " + word;
+  }
+  return "exit status " + std::to_string(out.exit_code);
+}
+
+namespace {
+
+// Runs `prog` with our own standard streams, ignoring SIGINT and SIGQUIT
+// while waiting for it.
+Result<Output> RunAttached(const std::string& prog, std::vector<char*>& argp,
+                           std::vector<char*>& envp, const Options& opts) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!opts.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, opts.dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  sigset_t empty_mask, default_sigs;
+  sigemptyset(&empty_mask);
+  posix_spawnattr_setsigmask(&attr, &empty_mask);
+  sigemptyset(&default_sigs);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU})
+    sigaddset(&default_sigs, sig);
+  posix_spawnattr_setsigdefault(&attr, &default_sigs);
+
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
+  pid_t pid = -1;
+  int spawn_err = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  int status = 0;
+  int wait_err = 0;
+  if (spawn_err == 0) {
+    for (;;) {
+      pid_t r = ::waitpid(pid, &status, 0);
+      if (r == pid) break;
+      if (r < 0 && errno != EINTR) {
+        wait_err = errno;
+        break;
+      }
+    }
+  }
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  if (spawn_err != 0) {
+    Error e = fs::ErrnoError("fork/exec", prog, spawn_err);
+    e.kind = ErrorKind::kNotFound;
+    return e;
+  }
+  if (wait_err != 0) return MakeError(std::string("wait: ") + fs::ErrnoText(wait_err));
+  Output result;
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signaled = true;
+    result.term_signal = WTERMSIG(status);
+    result.exit_code = -1;
+  }
+  return result;
+}
+
+}  // namespace
+
 Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
   if (argv.empty()) return MakeError("exec: no command", ErrorKind::kNotFound);
   Result<std::string> prog = LookPath(argv[0]);
@@ -157,6 +229,7 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
   argp.reserve(args.size() + 1);
   for (std::string& a : args) argp.push_back(a.data());
   argp.push_back(nullptr);
+  if (opts.attach_terminal) return RunAttached(*prog, argp, envp, opts);
 
   // Pipes: [0] read end, [1] write end; all close-on-exec in this process.
   int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
@@ -328,6 +401,7 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
     result.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signaled = true;
+    result.term_signal = WTERMSIG(status);
     result.exit_code = -1;
   }
   return result;

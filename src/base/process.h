@@ -33,12 +33,19 @@ struct Options {
   /// and a background process left holding the output open cannot keep
   /// the caller waiting once the child itself has exited.
   bool discard_output = false;
+  /// Share our standard input, output and error with the child (a client
+  /// that may prompt, or whose messages the user must see unchanged). While
+  /// it runs we ignore the terminal's interrupt and quit keys, as system()
+  /// does, so that they reach the child alone and we report how it ended.
+  /// Overrides stdin_data and the output settings; no time limit applies.
+  bool attach_terminal = false;
 };
 
 /// How a child ended and what it printed.
 struct Output {
   int exit_code = -1;      ///< exit status, -1 when killed by a signal
   bool signaled = false;   ///< ended by a signal
+  int term_signal = 0;     ///< the signal that ended it, when signaled
   bool timed_out = false;  ///< killed because the time limit passed
   std::string out;
   std::string err;
@@ -59,6 +66,11 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts = {
 /// relative entries are skipped, so the current directory is never
 /// searched). Must be an executable regular file; fails with kNotFound.
 Result<std::string> LookPath(std::string_view name);
+
+/// How a child that did not exit 0 ended, as Go's exec package words it:
+/// "exit status N", or "signal: " and the signal's name in lower case
+/// ("signal: killed").
+std::string ExitText(const Output& out);
 
 /// True when `fd` refers to a terminal.
 bool IsTerminal(int fd);

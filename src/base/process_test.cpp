@@ -52,6 +52,23 @@ TEST(ProcessRun, ExitStatusAndSignalsAreOutputNotErrors) {
   EXPECT_EQ(args.out, "a b|$HOME|*||");
 }
 
+TEST(ProcessRun, AttachedToTheTerminalReportsHowTheChildEnded) {
+  Options attached;
+  attached.attach_terminal = true;
+  Output three = MustRun({"sh", "-c", "exit 3"}, attached);
+  EXPECT_EQ(three.exit_code, 3);
+  EXPECT_EQ(ExitText(three), "exit status 3");
+  // Nothing is captured: the child writes where we write.
+  EXPECT_EQ(MustRun({"sh", "-c", "true"}, attached).out, "");
+  Output killed = MustRun({"sh", "-c", "kill -TERM $$"}, attached);
+  EXPECT_TRUE(killed.signaled);
+  EXPECT_EQ(killed.exit_code, -1);
+  EXPECT_EQ(ExitText(killed), "signal: terminated");
+  Result<Output> missing = process::Run({"vorlane-no-such-program"}, attached);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_TRUE(missing.error().Is(ErrorKind::kNotFound));
+}
+
 TEST(ProcessRun, LargeOutputOnBothStreamsDoesNotDeadlock) {
   // Far beyond a pipe's buffer on each stream, interleaved.
   Output o = MustRun({"sh", "-c",

@@ -50,4 +50,15 @@ std::unique_ptr<cli::Command> newBarrierCmd();
 /// `guard`: the hook guards (`guard git-branch`, `guard credential`).
 std::unique_ptr<cli::Command> newGuardCmd();
 
+/// `ship`: governed commit, push and pull/merge request.
+std::unique_ptr<cli::Command> newShipCmd();
+/// `release`: governed release operations (`release tag`).
+std::unique_ptr<cli::Command> newReleaseCmd();
+/// `branch`: governed branch creation (`branch new`) and pruning (`branch prune`).
+std::unique_ptr<cli::Command> newBranchCmd();
+/// `commit`: git commit gated on governance, or a suggested message.
+std::unique_ptr<cli::Command> newCommitCmd();
+/// `push`: governed push of commits already made.
+std::unique_ptr<cli::Command> newPushCmd();
+
 }  // namespace vorlane::commands

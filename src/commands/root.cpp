@@ -58,7 +58,12 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newMetricsCmd());    // 17
   cmds.push_back(newContextCmd());    // 19
   cmds.push_back(newNoteCmd());       // 20
+  cmds.push_back(newShipCmd());       // 21
+  cmds.push_back(newReleaseCmd());    // 22
   cmds.push_back(newBarrierCmd());    // 23
+  cmds.push_back(newBranchCmd());     // 24
+  cmds.push_back(newCommitCmd());     // 25
+  cmds.push_back(newPushCmd());       // 26
   cmds.push_back(newChangelogCmd());  // 27
   cmds.push_back(newAuditSurfaceCmd());  // 29
   cmds.push_back(newGuardCmd());         // 30
