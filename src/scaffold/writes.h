@@ -1,0 +1,34 @@
+#pragma once
+// Small file operations the generated-file writers share: every one checks
+// its target beneath the root with the path guard first and follows no link.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace vorlane::scaffold {
+
+/// Checks `root`/`rel` with the path guard, then creates it and its missing
+/// parents with mode 0755. The guard's refusal and the system's error are
+/// returned unchanged.
+Status ensureDir(const std::string& root, std::string_view rel);
+
+/// Sets the mode of the regular file `path` to exactly `mode`, without
+/// following a symbolic link at `path`.
+Status setMode(const std::string& path, mode_t mode);
+
+/// A failed write as "<what>: <cause>"; a refusal of the path guard comes
+/// back as it is, since the guard has already said why on standard error.
+Error wrapWrite(std::string_view what, Status s);
+
+/// The content of the file `path` beneath `root` (checked with the path guard
+/// first), or nothing when it does not exist. An entry that exists but cannot
+/// be read as a regular file is an error: a writer that keeps what the user
+/// wrote must not take it for an empty file. A guard refusal comes back as
+/// it is.
+Result<std::optional<std::string>> readIfPresent(const std::string& root, const std::string& path);
+
+}  // namespace vorlane::scaffold
