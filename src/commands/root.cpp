@@ -56,6 +56,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   cmds.push_back(newLogCmd());        // 14
   cmds.push_back(newServeCmd());      // 16
   cmds.push_back(newMetricsCmd());    // 17
+  cmds.push_back(newSyncCmd());       // 18
   cmds.push_back(newContextCmd());    // 19
   cmds.push_back(newNoteCmd());       // 20
   cmds.push_back(newShipCmd());       // 21

@@ -113,6 +113,12 @@ class TlsServer {
     routes_[target].push_back(std::move(reply));
   }
 
+  /// Answers `target` with `reply` from now on, whatever was queued.
+  void Reroute(const std::string& target, Reply reply) {
+    std::lock_guard<std::mutex> lock(mu_);
+    routes_[target] = {std::move(reply)};
+  }
+
   /// Every request received so far.
   std::vector<RecordedRequest> Requests() {
     std::lock_guard<std::mutex> lock(mu_);
