@@ -15,6 +15,7 @@
 #include "commands/commands.h"
 #include "config/agent_models.h"
 #include "config/agents_register.h"
+#include "harness/rules.h"
 #include "i18n/i18n.h"
 #include "identity/presets.h"
 #include "pathguard/home.h"
@@ -24,7 +25,9 @@ namespace vorlane::commands {
 namespace in = integrations;
 
 std::function<Status(const std::string&, const std::string&)> injectRulesForTool =
-    [](const std::string&, const std::string&) { return Status::Ok(); };
+    [](const std::string& root, const std::string& target) {
+      return harness::InjectRulesForTool(target, root);
+    };
 
 std::function<Status(const std::string&, const std::vector<std::string>&)> injectHooksForTools =
     [](const std::string&, const std::vector<std::string>&) { return Status::Ok(); };

@@ -42,8 +42,8 @@ extern std::function<Result<IdentityWizardResult>(const integrations::Catalog&,
     identityWizard;
 
 /// Writes the governance rules block of one harness into the project root
-/// (project root, target id). Does nothing until the rules writer is
-/// installed here; ids without an instruction file are passed over.
+/// (project root, target id); ids without an instruction file are passed
+/// over. harness::InjectRulesForTool unless replaced.
 extern std::function<Status(const std::string& project_root, const std::string& target)>
     injectRulesForTool;
 
