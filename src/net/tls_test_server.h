@@ -9,6 +9,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -61,6 +62,8 @@ class TlsServer {
   /// Writes cert.pem and key.pem into `dir` and starts listening.
   explicit TlsServer(const std::string& dir)
       : cert_(dir + "/cert.pem"), key_(dir + "/key.pem") {
+    // A client that stops reading must not end the test process.
+    ::signal(SIGPIPE, SIG_IGN);
     Result<process::Output> made = process::Run(
         {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
          "-nodes", "-keyout", key_, "-out", cert_, "-days", "2", "-subj", "/CN=127.0.0.1",
