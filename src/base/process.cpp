@@ -24,6 +24,17 @@ namespace vorlane::process {
 
 namespace {
 
+/// How a child ended, from its wait status, into `out`.
+void decodeWaitStatus(int status, Output& out) {
+  if (WIFEXITED(status)) {
+    out.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    out.signaled = true;
+    out.term_signal = WTERMSIG(status);
+    out.exit_code = -1;
+  }
+}
+
 Error ExecError(std::string_view name, std::string reason) {
   return MakeError("exec: " + text::Quote(name) + ": " + reason, ErrorKind::kNotFound);
 }
@@ -197,13 +208,7 @@ Result<Output> RunAttached(const std::string& prog, std::vector<char*>& argp,
   }
   if (wait_err != 0) return MakeError(std::string("wait: ") + fs::ErrnoText(wait_err));
   Output result;
-  if (WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signaled = true;
-    result.term_signal = WTERMSIG(status);
-    result.exit_code = -1;
-  }
+  decodeWaitStatus(status, result);
   return result;
 }
 
@@ -397,13 +402,7 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
     }
   }
   CloseFd(held_stdin);
-  if (WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signaled = true;
-    result.term_signal = WTERMSIG(status);
-    result.exit_code = -1;
-  }
+  decodeWaitStatus(status, result);
   return result;
 }
 

@@ -36,6 +36,7 @@ Command* Command::Root() {
 }
 
 bool Command::HasAvailableSubCommands() {
+  BuildPending();
   for (const auto& c : children)
     if (c->IsAvailable()) return true;
   return false;
@@ -48,6 +49,7 @@ bool Command::IsAvailable() {
 }
 
 std::vector<Command*> Command::Commands() {
+  BuildPending();
   std::vector<Command*> out;
   for (const auto& c : children) out.push_back(c.get());
   std::stable_sort(out.begin(), out.end(),
@@ -58,6 +60,12 @@ std::vector<Command*> Command::Commands() {
 Command* Command::Child(const std::string& name) {
   for (const auto& c : children)
     if (c->Name() == name) return c.get();
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->name != name) continue;
+    std::unique_ptr<Command> built = it->make();
+    pending_.erase(it);
+    return &Add(std::move(built));
+  }
   return nullptr;
 }
 
@@ -65,6 +73,16 @@ Command& Command::Add(std::unique_ptr<Command> child) {
   child->parent = this;
   children.push_back(std::move(child));
   return *children.back();
+}
+
+void Command::AddLazy(std::string name, std::function<std::unique_ptr<Command>()> make) {
+  pending_.push_back(Pending{std::move(name), std::move(make)});
+}
+
+void Command::BuildPending() {
+  std::vector<Pending> pending = std::move(pending_);
+  pending_.clear();
+  for (Pending& p : pending) Add(p.make());
 }
 
 namespace {
@@ -159,7 +177,7 @@ std::string Command::HelpText() {
   head = TrimRight(head);
   std::string out;
   if (!head.empty()) out += head + "\n\n";
-  if (Runnable() || !children.empty()) out += UsageText();
+  if (Runnable() || HasSubCommands()) out += UsageText();
   return out;
 }
 
@@ -314,7 +332,7 @@ Outcome Run(Command& root, const Args& args) {
     rest = RemoveFirst(rest, words[0]);
     cmd = next;
   }
-  if (cmd == &root && !root.args_check && !root.children.empty()) {
+  if (cmd == &root && !root.args_check && root.HasSubCommands()) {
     std::vector<std::string> words = StripFlags(rest, root);
     if (!words.empty()) return Outcome{&root, UnknownCommandError(words[0], root.Path())};
   }

@@ -55,6 +55,13 @@ struct Command {
   std::vector<Command*> Commands();
   Command* Child(const std::string& name);
   Command& Add(std::unique_ptr<Command> child);
+  /// Registers a subcommand called `name` that `make` builds the first time
+  /// it is looked up (Child) or listed (Commands): running one command then
+  /// builds only its own branch of the tree. `make` must build a command of
+  /// that name.
+  void AddLazy(std::string name, std::function<std::unique_ptr<Command>()> make);
+  /// True when the command has subcommands, built or not yet.
+  bool HasSubCommands() const { return !children.empty() || !pending_.empty(); }
 
   bool GetBool(const std::string& flag) const;
   const std::string& GetString(const std::string& flag) const;
@@ -75,7 +82,14 @@ struct Command {
   std::ostream* err_stream = nullptr;
 
  private:
+  struct Pending {
+    std::string name;
+    std::function<std::unique_ptr<Command>()> make;
+  };
+  /// Builds every registered subcommand not built yet, in registration order.
+  void BuildPending();
   bool short_done_ = false;
+  std::vector<Pending> pending_;
 };
 
 /// Makes a command with a use line and a short text.

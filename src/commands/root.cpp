@@ -37,39 +37,49 @@ std::unique_ptr<cli::Command> newRootCmd() {
   help->silence_usage = true;
   root->flags.Bool("version", 0, false, "version for vorlane");
 
-  // Registration order is part of the interface (it fixes the order in which
-  // constructors run); the listings sort by name. Each line carries its place
+  // Registration order is part of the interface; the listings sort by name.
+  // Each command is built only when it is run or listed, so a guard or
+  // `--version` does not pay for the whole tree. Each line carries its place
   // in the full order of thirty commands.
-  std::vector<std::unique_ptr<cli::Command>> cmds;
-  cli::Command* help_ptr = help.get();
-  cmds.push_back(newSkillsCmd());     // 3
-  cmds.push_back(newAgentsCmd());     // 4
-  cmds.push_back(newADRCmd());        // 5
-  cmds.push_back(newReqCmd());        // 6
-  cmds.push_back(newRoadmapCmd());    // 7
-  cmds.push_back(newStatusCmd());     // 8
-  cmds.push_back(newValidateCmd());   // 9
-  cmds.push_back(newBaselineCmd());   // 10
-  cmds.push_back(std::move(help));    // 11
-  cmds.push_back(newConfigureCmd());  // 12
-  cmds.push_back(newVersionCmd());    // 13
-  cmds.push_back(newLogCmd());        // 14
-  cmds.push_back(newServeCmd());      // 16
-  cmds.push_back(newMetricsCmd());    // 17
-  cmds.push_back(newContextCmd());    // 19
-  cmds.push_back(newNoteCmd());       // 20
-  cmds.push_back(newShipCmd());       // 21
-  cmds.push_back(newReleaseCmd());    // 22
-  cmds.push_back(newBarrierCmd());    // 23
-  cmds.push_back(newBranchCmd());     // 24
-  cmds.push_back(newCommitCmd());     // 25
-  cmds.push_back(newPushCmd());       // 26
-  cmds.push_back(newChangelogCmd());  // 27
-  cmds.push_back(newAuditSurfaceCmd());  // 29
-  cmds.push_back(newGuardCmd());         // 30
-  for (auto& c : cmds) root->Add(std::move(c));
-  root->help_command = help_ptr;
-  root->Add(cli::NewCompletionCommand());
+  struct Entry {
+    const char* name;
+    std::unique_ptr<cli::Command> (*make)();
+  };
+  static constexpr Entry kCommands[] = {
+      {"skills", newSkillsCmd},               // 3
+      {"agents", newAgentsCmd},               // 4
+      {"adr", newADRCmd},                     // 5
+      {"req", newReqCmd},                     // 6
+      {"roadmap", newRoadmapCmd},             // 7
+      {"status", newStatusCmd},               // 8
+      {"validate", newValidateCmd},           // 9
+      {"baseline", newBaselineCmd},           // 10
+      {"help", nullptr},                      // 11, built at once: it serves the root's help
+      {"configure", newConfigureCmd},         // 12
+      {"version", newVersionCmd},             // 13
+      {"log", newLogCmd},                     // 14
+      {"serve", newServeCmd},                 // 16
+      {"metrics", newMetricsCmd},             // 17
+      {"context", newContextCmd},             // 19
+      {"note", newNoteCmd},                   // 20
+      {"ship", newShipCmd},                   // 21
+      {"release", newReleaseCmd},             // 22
+      {"barrier", newBarrierCmd},             // 23
+      {"branch", newBranchCmd},               // 24
+      {"commit", newCommitCmd},               // 25
+      {"push", newPushCmd},                   // 26
+      {"changelog", newChangelogCmd},         // 27
+      {"audit-surface", newAuditSurfaceCmd},  // 29
+      {"guard", newGuardCmd},                 // 30
+  };
+  for (const Entry& e : kCommands) {
+    if (e.make == nullptr) {
+      root->help_command = &root->Add(std::move(help));
+      continue;
+    }
+    root->AddLazy(e.name, e.make);
+  }
+  root->AddLazy("completion", cli::NewCompletionCommand);
   return root;
 }
 
@@ -158,8 +168,11 @@ const Error* findKind(const Error& e, ErrorKind kind) {
 
 }  // namespace
 
-int ExecuteArgs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  auto root = newRootCmd();
+namespace {
+
+/// Runs `args` through `root`, printing any error; the exit status.
+int runTree(std::unique_ptr<cli::Command>& root, const std::vector<std::string>& args,
+            std::ostream& out, std::ostream& err) {
   root->out_stream = &out;
   root->err_stream = &err;
   // The shell prints every error itself, after the parser is done.
@@ -193,9 +206,20 @@ int ExecuteArgs(const std::vector<std::string>& args, std::ostream& out, std::os
   return isCommandUnderGuard(cmd) ? 2 : 1;
 }
 
+}  // namespace
+
+int ExecuteArgs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  auto root = newRootCmd();
+  return runTree(root, args, out, err);
+}
+
 void Execute(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  int status = ExecuteArgs(args, std::cout, std::cerr);
+  auto root = newRootCmd();
+  int status = runTree(root, args, std::cout, std::cerr);
+  // The tree lives until the process ends: taking it apart would only cost
+  // time on every run.
+  (void)root.release();
   std::cout.flush();
   if (status != 0) std::exit(status);
 }

@@ -36,32 +36,10 @@ Adapter NewAdapter(const std::string& name, const AvailFn& avail) {
 }
 
 std::string remoteHTTPSBase(std::string_view raw, std::string_view forge) {
-  std::string url = text::TrimSpace(raw);
-  if (url.empty()) return "";
-  std::string host, path;
-  if (url.starts_with("git@")) {
-    std::string rest = url.substr(4);
-    size_t colon = rest.find(':');
-    if (colon == std::string::npos) return "";
-    host = rest.substr(0, colon);
-    path = rest.substr(colon + 1);
-  } else {
-    std::string rest;
-    bool known = false;
-    for (std::string_view scheme : {"ssh://", "https://", "http://"}) {
-      if (url.starts_with(scheme)) {
-        rest = url.substr(scheme.size());
-        known = true;
-        break;
-      }
-    }
-    if (!known) return "";
-    if (size_t at = rest.find('@'); at != std::string::npos) rest = rest.substr(at + 1);
-    size_t slash = rest.find('/');
-    host = rest.substr(0, slash);
-    if (slash != std::string::npos) path = rest.substr(slash + 1);
-  }
-  host = text::ToLower(host);
+  std::optional<RemoteParts> parts = splitRemoteURL(raw);
+  if (!parts) return "";
+  std::string host = text::ToLower(parts->host);
+  std::string path = std::move(parts->path);
   path = text::TrimSuffix(path, ".git");
   path = text::Trim(path, "/");
   if (forge == "azure" && host == kAzureSSHHost) {

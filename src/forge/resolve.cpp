@@ -14,29 +14,37 @@ Status validateForge(std::string_view name) {
                    ": accepted values are github, gitlab, bitbucket, azure");
 }
 
-std::string extractHost(std::string_view raw) {
+std::optional<RemoteParts> splitRemoteURL(std::string_view raw) {
   std::string url = text::TrimSpace(raw);
-  std::string host;
+  RemoteParts parts;
   if (url.starts_with("git@")) {
     std::string rest = url.substr(4);
     size_t colon = rest.find(':');
-    if (colon == std::string::npos) return "";
-    host = rest.substr(0, colon);
-  } else {
-    std::string rest;
-    bool known = false;
-    for (std::string_view scheme : {"ssh://", "https://", "http://"}) {
-      if (url.starts_with(scheme)) {
-        rest = url.substr(scheme.size());
-        known = true;
-        break;
-      }
-    }
-    if (!known) return "";
-    if (size_t at = rest.find('@'); at != std::string::npos) rest = rest.substr(at + 1);
-    host = rest.substr(0, rest.find('/'));
+    if (colon == std::string::npos) return std::nullopt;
+    parts.host = rest.substr(0, colon);
+    parts.path = rest.substr(colon + 1);
+    return parts;
   }
-  return text::ToLower(host);
+  std::string rest;
+  bool known = false;
+  for (std::string_view scheme : {"ssh://", "https://", "http://"}) {
+    if (url.starts_with(scheme)) {
+      rest = url.substr(scheme.size());
+      known = true;
+      break;
+    }
+  }
+  if (!known) return std::nullopt;
+  if (size_t at = rest.find('@'); at != std::string::npos) rest = rest.substr(at + 1);
+  size_t slash = rest.find('/');
+  parts.host = rest.substr(0, slash);
+  if (slash != std::string::npos) parts.path = rest.substr(slash + 1);
+  return parts;
+}
+
+std::string extractHost(std::string_view raw) {
+  std::optional<RemoteParts> parts = splitRemoteURL(raw);
+  return parts ? text::ToLower(parts->host) : "";
 }
 
 std::string forgeFromRemoteURL(std::string_view url) {

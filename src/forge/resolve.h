@@ -2,6 +2,7 @@
 // Which forge hosts the repository: an explicit flag, the configuration key
 // `forge`, the host of the `origin` remote or the repository's CI files, in
 // that order, and which of them decided. No state.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,15 @@ std::string forgeFromRemoteURL(std::string_view url);
 /// The lower-case host of a git@, ssh://, https:// or http:// URL, port
 /// kept; "" for any other form.
 std::string extractHost(std::string_view url);
+
+/// The host and the path of a remote address as extractHost reads it
+/// (`git@host:path`, or ssh://, https:// or http:// with any user part up to
+/// the first "@" dropped); nothing for any other form.
+struct RemoteParts {
+  std::string host;
+  std::string path;
+};
+std::optional<RemoteParts> splitRemoteURL(std::string_view url);
 
 /// "gitlab" when `dir` holds an entry .gitlab-ci.yml, else "github" when it
 /// holds a directory .github/workflows, else "".
