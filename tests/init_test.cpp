@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,8 +129,13 @@ TEST(Init, WithoutATerminalLaysOutTheProjectAndARerunChangesNothing) {
   for (const char* f : {"vault/notes/index.md", ".gitattributes", ".gitignore", "vorlane.yaml",
                         "CLAUDE.md"})
     EXPECT_EQ(Mode(p.Path(std::string("shop/") + f)), 0644u) << f;
-  // The configuration it wrote is one the program reads.
-  EXPECT_EQ(p.Run({"validate"}, {.cwd = "shop"}).status, 0);
+  // CLAUDE.md makes Claude Code a detected harness: its hook entries follow.
+  EXPECT_TRUE(p.Exists("shop/.claude/settings.json"));
+  // The project passes its own gate (the hooks' probes find vorlane on PATH).
+  const std::string bin_dir = std::filesystem::path(VorlaneBinary()).parent_path().string();
+  RunResult v = p.Run({"validate"}, {.env = {{"PATH", bin_dir + ":" + std::getenv("PATH")}},
+                                     .cwd = "shop"});
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
 
   const std::string claude = p.Read("shop/CLAUDE.md");
   r = InitUnderTightUmask(p, {}, "shop");

@@ -15,6 +15,7 @@
 #include "commands/commands.h"
 #include "config/agent_models.h"
 #include "config/agents_register.h"
+#include "harness/hooks.h"
 #include "harness/rules.h"
 #include "i18n/i18n.h"
 #include "identity/presets.h"
@@ -32,7 +33,9 @@ std::function<Status(const std::string&, const std::string&)> injectRulesForTool
     };
 
 std::function<Status(const std::string&, const std::vector<std::string>&)> injectHooksForTools =
-    [](const std::string&, const std::vector<std::string>&) { return Status::Ok(); };
+    [](const std::string& root, const std::vector<std::string>& targets) {
+      return harness::InjectHooksForTools(targets, root);
+    };
 
 // Defined with the prompts.
 Status promptIntegrationSelection(const in::Catalog& catalog, const std::string& kind,

@@ -48,7 +48,7 @@ extern std::function<Status(const std::string& project_root, const std::string& 
     injectRulesForTool;
 
 /// Merges the guard and attention hook entries of these harnesses into the
-/// project root. Does nothing until the hook writers are installed here.
+/// project root. harness::InjectHooksForTools unless replaced.
 extern std::function<Status(const std::string& project_root,
                             const std::vector<std::string>& targets)>
     injectHooksForTools;
