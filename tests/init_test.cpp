@@ -23,10 +23,15 @@ mode_t Mode(const std::string& p) {
   return st.st_mode & 0777;
 }
 
-const std::vector<std::string> kDirs = {
-    "docs/adr",           "docs/req",           "docs/roadmaps/backlog",
-    "docs/roadmaps/analyzing", "docs/roadmaps/wip", "docs/roadmaps/blocked",
-    "docs/roadmaps/done", "docs/roadmaps/abandoned", "vault/notes"};
+const std::vector<std::string> kDirs = {"docs/adr",
+                                        "docs/req",
+                                        "docs/roadmaps/backlog",
+                                        "docs/roadmaps/analyzing",
+                                        "docs/roadmaps/wip",
+                                        "docs/roadmaps/blocked",
+                                        "docs/roadmaps/done",
+                                        "docs/roadmaps/abandoned",
+                                        "vault/notes"};
 
 std::string DirLines() {
   std::string s;
@@ -126,15 +131,15 @@ TEST(Init, WithoutATerminalLaysOutTheProjectAndARerunChangesNothing) {
   EXPECT_TRUE(p.Read("shop/CLAUDE.md").starts_with("# shop")) << p.Read("shop/CLAUDE.md");
   for (const std::string& d : kDirs) EXPECT_EQ(Mode(p.Path("shop/" + d)), 0755u) << d;
   EXPECT_EQ(Mode(p.Path("shop/docs")), 0755u);
-  for (const char* f : {"vault/notes/index.md", ".gitattributes", ".gitignore", "vorlane.yaml",
-                        "CLAUDE.md"})
+  for (const char* f :
+       {"vault/notes/index.md", ".gitattributes", ".gitignore", "vorlane.yaml", "CLAUDE.md"})
     EXPECT_EQ(Mode(p.Path(std::string("shop/") + f)), 0644u) << f;
   // CLAUDE.md makes Claude Code a detected harness: its hook entries follow.
   EXPECT_TRUE(p.Exists("shop/.claude/settings.json"));
   // The project passes its own gate (the hooks' probes find vorlane on PATH).
   const std::string bin_dir = std::filesystem::path(VorlaneBinary()).parent_path().string();
-  RunResult v = p.Run({"validate"}, {.env = {{"PATH", bin_dir + ":" + std::getenv("PATH")}},
-                                     .cwd = "shop"});
+  RunResult v =
+      p.Run({"validate"}, {.env = {{"PATH", bin_dir + ":" + std::getenv("PATH")}}, .cwd = "shop"});
   EXPECT_EQ(v.status, 0) << v.out << v.err;
 
   const std::string claude = p.Read("shop/CLAUDE.md");
@@ -196,8 +201,8 @@ TEST(Init, AFullDiskLosesNothingTheUserWrote) {
   const std::string mine = "# " + std::string(900, 'x') + "\nhooks: husky\n";
   p.Write("vorlane.yaml", mine);
   // 1,024 bytes per file: the addition does not fit.
-  RunResult r = p.Exec(
-      {"sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" init", VorlaneBinary()});
+  RunResult r =
+      p.Exec({"sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" init", VorlaneBinary()});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.starts_with("Error: writing vorlane.yaml: ")) << r.err;
   EXPECT_TRUE(r.err.ends_with("file too large\n")) << r.err;
@@ -222,8 +227,7 @@ TEST(Init, ALinkOnTheWayIsRefusedAndEndsTheRun) {
     EXPECT_EQ(r.status, 1) << c.link;
     EXPECT_EQ(r.out, c.written) << c.link;
     const std::string cause = "refusing reparse-point path \"" + p.Path(c.link) + "\" (mode L";
-    EXPECT_TRUE(r.err.starts_with("vorlane: refusing write to " + p.Path(c.refused) + ": " +
-                                  cause))
+    EXPECT_TRUE(r.err.starts_with("vorlane: refusing write to " + p.Path(c.refused) + ": " + cause))
         << r.err;
     EXPECT_NE(r.err.find("\nError: refusing write to " + p.Path(c.refused) + ": " + cause),
               std::string::npos)
@@ -267,9 +271,10 @@ TEST(Init, AIToolsAreInstalledInTheHomeDirectory) {
   ASSERT_TRUE(r.out.starts_with(scaffold + "Destino (global):\n  ~/.claude/agents/"
                                            "vorlane-architect.md\n"))
       << r.out;
-  EXPECT_TRUE(r.out.ends_with("  ~/.cursor/skills/vorlane-tooling-skill/SKILL.md\n"
-                              "  ✓ claude agents and skills\n  ✓ cursor agents and skills\n" +
-                              kSuccess))
+  EXPECT_TRUE(
+      r.out.ends_with("  ~/.cursor/skills/vorlane-tooling-skill/SKILL.md\n"
+                      "  ✓ claude agents and skills\n  ✓ cursor agents and skills\n" +
+                      kSuccess))
       << r.out;
   // Twelve agents and seventeen skills for each tool, agents first.
   size_t listed = 0, at = 0;
@@ -319,18 +324,18 @@ TEST(Init, SpeaksTheUsersLanguage) {
   }
   TempProject p;
   RunResult r = p.Run({"init", "--help"});
-  EXPECT_NE(r.out.find(
-                "      --ai-tools strings         AI tools to configure (claude,codex,gemini,"
-                "antigravity,cursor,copilot,windsurf,amazonq,opencode,kiro)\n"
-                "      --brownfield               Adopt governance gradually (lenient mode for 30 "
-                "days)\n"
-                "      --forge string             Forge platform: github, gitlab, bitbucket, "
-                "azure\n"
-                "  -h, --help                     help for init\n"
-                "      --identity-preset string   Agent identity preset: none, neutral, greek, "
-                "norse, potter, thrones, chaves, pioneers, starwars, eldmark, turma, egyptian "
-                "(default \"none\")\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("      --ai-tools strings         AI tools to configure (claude,codex,gemini,"
+                 "antigravity,cursor,copilot,windsurf,amazonq,opencode,kiro)\n"
+                 "      --brownfield               Adopt governance gradually (lenient mode for 30 "
+                 "days)\n"
+                 "      --forge string             Forge platform: github, gitlab, bitbucket, "
+                 "azure\n"
+                 "  -h, --help                     help for init\n"
+                 "      --identity-preset string   Agent identity preset: none, neutral, greek, "
+                 "norse, potter, thrones, chaves, pioneers, starwars, eldmark, turma, egyptian "
+                 "(default \"none\")\n"),
+      std::string::npos)
       << r.out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "base/path.h"
@@ -38,18 +39,20 @@ const std::vector<std::string>& forgeNames() {
 
 const std::vector<forms::Option>& aiToolOptions() {
   static const std::vector<forms::Option> kTools = {
-      {"Claude Code", "claude"},        {"OpenAI Codex", "codex"},
-      {"Gemini CLI", "gemini"},         {"Google Antigravity", "antigravity"},
-      {"Cursor", "cursor"},             {"GitHub Copilot", "copilot"},
-      {"Windsurf", "windsurf"},         {"Amazon Q Developer", "amazonq"},
-      {"OpenCode", "opencode"},         {"Kiro", "kiro"},
+      {"Claude Code", "claude"}, {"OpenAI Codex", "codex"},
+      {"Gemini CLI", "gemini"},  {"Google Antigravity", "antigravity"},
+      {"Cursor", "cursor"},      {"GitHub Copilot", "copilot"},
+      {"Windsurf", "windsurf"},  {"Amazon Q Developer", "amazonq"},
+      {"OpenCode", "opencode"},  {"Kiro", "kiro"},
   };
   return kTools;
 }
 
 std::vector<forms::Option> backendFrameworks(const std::string& backend) {
   if (backend == "go")
-    return {{"Gin", "gin"}, {"Echo", "echo"}, {"Fiber", "fiber"},
+    return {{"Gin", "gin"},
+            {"Echo", "echo"},
+            {"Fiber", "fiber"},
             {"Standard library (net/http)", "stdlib"}};
   if (backend == "java")
     return {{"Spring Boot", "spring-boot"}, {"Quarkus", "quarkus"}, {"Micronaut", "micronaut"}};
@@ -81,8 +84,8 @@ forms::Form mainForm(const std::string& forge_default, const std::vector<std::st
                                   {"Governance only (no build stack)", "governance"}}),
   };
   form.groups[kGroupFrontend].fields = {
-      selectField("frontendStack", {{"React / Next.js", "react"}, {"Vue", "vue"},
-                                    {"Angular", "angular"}}),
+      selectField("frontendStack",
+                  {{"React / Next.js", "react"}, {"Vue", "vue"}, {"Angular", "angular"}}),
       selectField("pkgManager",
                   {{"npm", "npm"}, {"pnpm", "pnpm"}, {"yarn", "yarn"}, {"bun", "bun"}}),
   };
@@ -91,8 +94,10 @@ forms::Form mainForm(const std::string& forge_default, const std::vector<std::st
     return type == "backend" || type == "governance";
   };
   form.groups[kGroupBackend].fields = {
-      selectField("backendLang", {{"Go", "go"}, {"Java / Spring Boot", "java"},
-                                  {"Node.js", "node"}, {"Python", "python"}}),
+      selectField("backendLang", {{"Go", "go"},
+                                  {"Java / Spring Boot", "java"},
+                                  {"Node.js", "node"},
+                                  {"Python", "python"}}),
   };
   form.groups[kGroupBackend].hidden = [](const forms::Form& f) {
     const std::string type = f.Value("projectType");
@@ -100,8 +105,9 @@ forms::Form mainForm(const std::string& forge_default, const std::vector<std::st
   };
   form.groups[kGroupTooling].fields = {
       selectField("gitHooks", {{"husky", "husky"}, {"lefthook", "lefthook"}, {"None", "none"}}),
-      selectField("ci", {{"GitHub Actions", "github-actions"}, {"GitLab CI", "gitlab-ci"},
-                         {"None", "none"}}),
+      selectField(
+          "ci",
+          {{"GitHub Actions", "github-actions"}, {"GitLab CI", "gitlab-ci"}, {"None", "none"}}),
       forms::Select("forge", i18n::T("init.prompt.forge"),
                     {{"Auto-detect (omit key)", ""},
                      {"GitHub", "github"},
@@ -132,7 +138,7 @@ std::string forgeDefault(cli::Command& cmd, const std::string& dir) {
 
 /// `t` plus `days` calendar days in local time (same time of day).
 std::chrono::system_clock::time_point addCalendarDays(std::chrono::system_clock::time_point t,
-                                                     int days) {
+                                                      int days) {
   const std::time_t secs = std::chrono::system_clock::to_time_t(t);
   struct tm tm {};
   localtime_r(&secs, &tm);
@@ -198,8 +204,7 @@ Status runInteractive(cli::Command& cmd, const std::string& home, bool identity_
   }
   if (!cfg.Backend.empty()) {
     forms::Form framework;
-    framework.groups.push_back(
-        {{selectField("backendFramework", backendFrameworks(cfg.Backend))}});
+    framework.groups.push_back({{selectField("backendFramework", backendFrameworks(cfg.Backend))}});
     if (Status s = forms::showForm(framework); !s.ok()) return s;
     cfg.BackendFramework = framework.Value("backendFramework");
   }
@@ -274,8 +279,7 @@ Status installAITools(const std::vector<std::string>& tools, const std::string& 
     req.Identity = *ident;
     req.AgentModels = in::AgentModels(models.models.begin(), models.models.end());
     Result<std::vector<in::PlannedArtifact>> kind_plans = in::BuildPlans(catalog, req);
-    if (!kind_plans.ok())
-      return Wrap("configurando AI tools", std::move(kind_plans).take_error());
+    if (!kind_plans.ok()) return Wrap("configurando AI tools", std::move(kind_plans).take_error());
     plans.insert(plans.end(), kind_plans->begin(), kind_plans->end());
   }
 
@@ -285,9 +289,7 @@ Status installAITools(const std::vector<std::string>& tools, const std::string& 
   in::Manager manager;
   manager.ProjectRoot = dir;
   manager.Home = home;
-  manager.Warn = [&err](const std::string&, const std::string& message) {
-    err << message << "\n";
-  };
+  manager.Warn = [&err](const std::string&, const std::string& message) { err << message << "\n"; };
   if (Result<in::MutationResult> done = manager.mutate(plans, false, in::MutationOp::kInstall);
       !done.ok())
     return Wrap("instalando AI tools", std::move(done).take_error());

@@ -123,12 +123,12 @@ const std::string kNextSteps =
 TEST_F(InitOnTerminal, AFullStackProjectIsAskedEveryQuestion) {
   // A real origin pointing at the public GitHub host: nothing is fetched.
   ASSERT_TRUE(process::Run({"git", "init", "-q"}).ok());
-  ASSERT_TRUE(process::Run({"git", "remote", "add", "origin", "https://github.com/acme/shop.git"})
-                  .ok());
-  answers_ = {{"projectName", {"Shop"}},        {"projectType", {"fullstack"}},
-              {"frontendStack", {"angular"}},   {"pkgManager", {"pnpm"}},
-              {"backendLang", {"go"}},          {"gitHooks", {"husky"}},
-              {"ci", {"github-actions"}},       {"require_req_in_commit", {"yes"}},
+  ASSERT_TRUE(
+      process::Run({"git", "remote", "add", "origin", "https://github.com/acme/shop.git"}).ok());
+  answers_ = {{"projectName", {"Shop"}},      {"projectType", {"fullstack"}},
+              {"frontendStack", {"angular"}}, {"pkgManager", {"pnpm"}},
+              {"backendLang", {"go"}},        {"gitHooks", {"husky"}},
+              {"ci", {"github-actions"}},     {"require_req_in_commit", {"yes"}},
               {"backendFramework", {"fiber"}}};
   ASSERT_EQ(Run({}), 0) << err_.str();
 
@@ -176,9 +176,10 @@ TEST_F(InitOnTerminal, AFullStackProjectIsAskedEveryQuestion) {
   // Local dates: 23:30 UTC is still the fifth in São Paulo.
   EXPECT_TRUE(Config().starts_with("# vorlane configuration\n# generated: 2025-03-05\n"));
   EXPECT_TRUE(out_.str().starts_with("  ✓ docs/adr\n"));
-  EXPECT_TRUE(out_.str().ends_with("  ✓ CLAUDE.md\n\n✓ vorlane initialized — run 'vorlane "
-                                   "status' to see your governance state.\n" +
-                                   kNextSteps))
+  EXPECT_TRUE(
+      out_.str().ends_with("  ✓ CLAUDE.md\n\n✓ vorlane initialized — run 'vorlane "
+                           "status' to see your governance state.\n" +
+                           kNextSteps))
       << out_.str();
 }
 
@@ -189,16 +190,22 @@ TEST_F(InitOnTerminal, TheProjectTypeDecidesWhichQuestionsCount) {
     std::string frontend, pkg, backend, framework, require;
   } cases[] = {
       {"governance", "none", {}, "", "", "", "", "false"},
-      {"backend", "lefthook", {{"require_req_in_commit"}, {"backendFramework"}}, "", "",
-       "python", "django", "true"},
+      {"backend",
+       "lefthook",
+       {{"require_req_in_commit"}, {"backendFramework"}},
+       "",
+       "",
+       "python",
+       "django",
+       "true"},
       {"frontend", "husky", {{"require_req_in_commit"}}, "vue", "yarn", "", "", "true"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(t_ / "shop/vorlane.yaml");
     // Answers to hidden questions are offered too: they must not count.
-    answers_ = {{"projectType", {c.type}},      {"frontendStack", {"vue"}},
-                {"pkgManager", {"yarn"}},       {"backendLang", {"python"}},
-                {"gitHooks", {c.hooks}},        {"require_req_in_commit", {"yes"}},
+    answers_ = {{"projectType", {c.type}},       {"frontendStack", {"vue"}},
+                {"pkgManager", {"yarn"}},        {"backendLang", {"python"}},
+                {"gitHooks", {c.hooks}},         {"require_req_in_commit", {"yes"}},
                 {"backendFramework", {"django"}}};
     ASSERT_EQ(Run({"--identity-preset", "neutral"}), 0) << err_.str();
     std::vector<std::vector<std::string>> later = Asked();
@@ -226,11 +233,11 @@ TEST_F(InitOnTerminal, FlagsPresetTheQuestionsAndTheForgeFlagWins) {
             0)
       << err_.str();
   EXPECT_EQ(shown_[0].groups[3].fields[2].value, "bitbucket");  // the user's pick…
-  EXPECT_EQ(Key("forge"), "gitlab");                              // …gives way to the flag
+  EXPECT_EQ(Key("forge"), "gitlab");                            // …gives way to the flag
   // --ai-tools preselects what the list offers; the user kept it.
   EXPECT_EQ(shown_[0].groups[4].fields[0].chosen, std::vector<std::string>{"cursor"});
-  EXPECT_TRUE(Config().ends_with(
-      "forge: gitlab\ngovernance_mode: lenient\nlenient_until: 2025-04-04\n"));
+  EXPECT_TRUE(
+      Config().ends_with("forge: gitlab\ngovernance_mode: lenient\nlenient_until: 2025-04-04\n"));
   EXPECT_TRUE(wizard_homes_.empty());
   EXPECT_TRUE(std::filesystem::exists(t_ / "home/.vorlane/identity.json"));
   EXPECT_EQ(scope_questions_, 1);
@@ -243,20 +250,20 @@ TEST_F(InitOnTerminal, FlagsPresetTheQuestionsAndTheForgeFlagWins) {
 }
 
 TEST_F(InitOnTerminal, ChosenToolsAreInstalledWhereTheUserSays) {
-  answers_ = {{"projectType", {"governance"}},
-              {"gitHooks", {"none"}},
-              {"aiTools", {"cursor", "gemini"}}};
+  answers_ = {
+      {"projectType", {"governance"}}, {"gitHooks", {"none"}}, {"aiTools", {"cursor", "gemini"}}};
   ASSERT_EQ(Run({"--identity-preset", "none"}), 0) << err_.str();
   EXPECT_EQ(scope_questions_, 1);
   const std::string out = out_.str();
   EXPECT_NE(out.find("\nDestino (project):\n  .cursor/agents/vorlane-architect.md\n"),
             std::string::npos)
       << out;
-  EXPECT_TRUE(out.ends_with("  ✓ cursor agents and skills\n  ✓ gemini agents and skills\n\n"
-                            "✓ vorlane initialized — run 'vorlane status' to see your governance "
-                            "state.\n\nPróximo passo — inicie com o guia de arquitetura:\n\n"
-                            "  claude\n  cursor .\n  gemini\n\n"
-                            "  Execute /vorlane:architect no chat do seu assistente de IA.\n\n"))
+  EXPECT_TRUE(
+      out.ends_with("  ✓ cursor agents and skills\n  ✓ gemini agents and skills\n\n"
+                    "✓ vorlane initialized — run 'vorlane status' to see your governance "
+                    "state.\n\nPróximo passo — inicie com o guia de arquitetura:\n\n"
+                    "  claude\n  cursor .\n  gemini\n\n"
+                    "  Execute /vorlane:architect no chat do seu assistente de IA.\n\n"))
       << out;
   EXPECT_TRUE(std::filesystem::exists(t_ / "shop/.cursor/agents/vorlane-architect.md"));
   EXPECT_TRUE(std::filesystem::exists(t_ / "shop/.cursor/rules/vorlane.mdc"));

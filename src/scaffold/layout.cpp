@@ -17,9 +17,15 @@ namespace pg = pathguard;
 
 const std::vector<std::string>& scaffoldDirs() {
   static const std::vector<std::string> kDirs = {
-      "docs/adr",           "docs/req",          "docs/roadmaps/backlog",
-      "docs/roadmaps/analyzing", "docs/roadmaps/wip", "docs/roadmaps/blocked",
-      "docs/roadmaps/done", "docs/roadmaps/abandoned", "vault/notes",
+      "docs/adr",
+      "docs/req",
+      "docs/roadmaps/backlog",
+      "docs/roadmaps/analyzing",
+      "docs/roadmaps/wip",
+      "docs/roadmaps/blocked",
+      "docs/roadmaps/done",
+      "docs/roadmaps/abandoned",
+      "vault/notes",
   };
   return kDirs;
 }

@@ -1,5 +1,7 @@
 // The layout's rule detection and the completion of an existing
 // vorlane.yaml, in a temporary project root.
+#include "scaffold/scaffold.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,7 +10,6 @@
 #include "base/testutil.h"
 #include "scaffold/config_writer.h"
 #include "scaffold/layout.h"
-#include "scaffold/scaffold.h"
 
 namespace vorlane::scaffold {
 namespace {
@@ -45,9 +46,10 @@ TEST(ScaffoldRules, GitIgnoreRuleIsAnyLineNamingTheBranchLinkFile) {
   };
   for (const auto& c : cases) EXPECT_EQ(hasGitIgnoreRule(c.text), c.has) << c.text;
 
-  EXPECT_TRUE(gitIgnoreBlock("plans/").ends_with(
-      "different branch.\nplans/.vorlane-branch-links.json\n"));
-  EXPECT_TRUE(gitIgnoreBlock("docs/roadmaps").ends_with("\ndocs/roadmaps/.vorlane-branch-links.json\n"));
+  EXPECT_TRUE(
+      gitIgnoreBlock("plans/").ends_with("different branch.\nplans/.vorlane-branch-links.json\n"));
+  EXPECT_TRUE(
+      gitIgnoreBlock("docs/roadmaps").ends_with("\ndocs/roadmaps/.vorlane-branch-links.json\n"));
 }
 
 TEST(ScaffoldTexts, FixedTextsHaveTheirLengths) {
@@ -126,14 +128,14 @@ TEST_F(ScaffoldRoot, AnExistingConfigurationOnlyGainsTheBlocksItLacks) {
       {"only frontend missing", without(kEvery, "frontend: vue\n"), "\nfrontend: \n"},
       {"no final line feed", "hooks: husky", without(kAllBlocks, "hooks: none\n")},
       {"empty file", "", kAllBlocks},
-      {"a blank before the colon", without(kEvery, "rules:\n  other: off\n") + "rules :\n  x: off\n",
-       ""},
+      {"a blank before the colon",
+       without(kEvery, "rules:\n  other: off\n") + "rules :\n  x: off\n", ""},
       {"comments and indented lines are no keys",
-       "# frontend: react\n  backend: go\n" + without(without(kEvery, "frontend: vue\n"),
-                                                      "backend: go\n"),
+       "# frontend: react\n  backend: go\n" +
+           without(without(kEvery, "frontend: vue\n"), "backend: go\n"),
        "\nfrontend: \nbackend: \n"},
-      {"lenient deadline only", kEvery + "governance_mode: strict\n",
-       "lenient_until: 2025-04-04\n", true},
+      {"lenient deadline only", kEvery + "governance_mode: strict\n", "lenient_until: 2025-04-04\n",
+       true},
   };
   for (const auto& c : cases) {
     t_.Write("vorlane.yaml", c.existing);
@@ -145,9 +147,9 @@ TEST_F(ScaffoldRoot, AnExistingConfigurationOnlyGainsTheBlocksItLacks) {
     cfg.LenientUntil = testutil::UTCTime(2025, 4, 4, 12);
     std::ostringstream out;
     ASSERT_TRUE(writeVorlaneConfig(cfg, out).ok()) << c.name;
-    EXPECT_EQ(t_.Read("vorlane.yaml"),
-              c.existing + (!c.existing.empty() && c.existing.back() != '\n' ? "\n" : "") +
-                  c.appended)
+    EXPECT_EQ(
+        t_.Read("vorlane.yaml"),
+        c.existing + (!c.existing.empty() && c.existing.back() != '\n' ? "\n" : "") + c.appended)
         << c.name;
     EXPECT_EQ(out.str(), c.appended.empty() ? "" : "  ✓ vorlane.yaml\n") << c.name;
   }
