@@ -61,6 +61,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
       {"log", newLogCmd},                     // 14
       {"serve", newServeCmd},                 // 16
       {"metrics", newMetricsCmd},             // 17
+      {"sync", newSyncCmd},                   // 18
       {"context", newContextCmd},             // 19
       {"note", newNoteCmd},                   // 20
       {"ship", newShipCmd},                   // 21
