@@ -7,6 +7,9 @@
 namespace vorlane::commands {
 
 std::unique_ptr<cli::Command> newHelpCmd();
+/// `init`: sets up governance in the current directory (questionnaire,
+/// scaffold, AI tools).
+std::unique_ptr<cli::Command> newInitCmd();
 /// `skills`: lists, installs, updates and uninstalls the catalog's skills.
 std::unique_ptr<cli::Command> newSkillsCmd();
 /// `agents`: the same for agents, plus `agents models`.
