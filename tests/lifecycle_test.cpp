@@ -139,7 +139,9 @@ TEST(Lifecycle, SkillsInProjectScope) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Destino (project):\n  " + kPlan + "\n  " + kReview +
                        "\nuninstall complete: 2 skills artifact(s)\n");
-  EXPECT_FALSE(p.Exists(".claude"));  // emptied folders go, up to the project root
+  // Emptied folders go, up to the hook settings that install merged.
+  EXPECT_FALSE(p.Exists(".claude/skills"));
+  EXPECT_TRUE(p.Exists(".claude/settings.json"));
   EXPECT_EQ(p.Read(kManifest), Manifest({}));
   EXPECT_TRUE(p.Exists("."));
 }

@@ -15,6 +15,7 @@
 #include "commands/commands.h"
 #include "config/agent_models.h"
 #include "config/agents_register.h"
+#include "harness/hooks.h"
 #include "harness/rules.h"
 #include "i18n/i18n.h"
 #include "identity/presets.h"
@@ -24,15 +25,15 @@ namespace vorlane::commands {
 
 namespace in = integrations;
 
-std::function<Result<IdentityWizardResult>(const in::Catalog&, const std::string&)> identityWizard;
-
 std::function<Status(const std::string&, const std::string&)> injectRulesForTool =
     [](const std::string& root, const std::string& target) {
       return harness::InjectRulesForTool(target, root);
     };
 
 std::function<Status(const std::string&, const std::vector<std::string>&)> injectHooksForTools =
-    [](const std::string&, const std::vector<std::string>&) { return Status::Ok(); };
+    [](const std::string& root, const std::vector<std::string>& targets) {
+      return harness::InjectHooksForTools(targets, root);
+    };
 
 // Defined with the prompts.
 Status promptIntegrationSelection(const in::Catalog& catalog, const std::string& kind,
@@ -124,7 +125,7 @@ Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
   if (agents && !preset_given) {
     const bool has_file = identity::identityFileExists(manager.Home);
     bool asked = false;
-    if (stdinIsTerminal() && (!has_file || cmd.GetBool("identity")) && identityWizard) {
+    if (stdinIsTerminal() && (!has_file || cmd.GetBool("identity"))) {
       Result<IdentityWizardResult> w = identityWizard(catalog, manager.Home);
       if (!w.ok()) return std::move(w).take_error();
       asked = true;

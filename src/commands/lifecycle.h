@@ -35,8 +35,8 @@ struct IdentityWizardResult {
   bool saved = false;
 };
 
-/// The interactive identity wizard (catalog, home directory). Empty until a
-/// wizard is installed here; an empty value is never called.
+/// The interactive identity wizard (catalog, home directory);
+/// `runIdentityWizard` on standard output unless replaced.
 extern std::function<Result<IdentityWizardResult>(const integrations::Catalog&,
                                                   const std::string& home)>
     identityWizard;
@@ -48,7 +48,7 @@ extern std::function<Status(const std::string& project_root, const std::string& 
     injectRulesForTool;
 
 /// Merges the guard and attention hook entries of these harnesses into the
-/// project root. Does nothing until the hook writers are installed here.
+/// project root. harness::InjectHooksForTools unless replaced.
 extern std::function<Status(const std::string& project_root,
                             const std::vector<std::string>& targets)>
     injectHooksForTools;

@@ -2,13 +2,12 @@
 #include "scaffold/steps.h"
 
 #include "harness/claudemd.h"
+#include "harness/hooks.h"
 #include "project/root.h"
 
 namespace vorlane::scaffold {
 
-std::function<Status(const std::string& dir)> injectHooksDetected = [](const std::string&) {
-  return Status::Ok();
-};
+std::function<Status(const std::string& dir)> injectHooksDetected = harness::InjectHooksDetected;
 
 Status stepProjectRoot(Context& ctx) {
   Result<std::string> root = project::Root();

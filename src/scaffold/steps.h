@@ -31,8 +31,8 @@ Status stepClaudeMD(Context& ctx);
 Status stepDetectedHooks(Context& ctx);
 
 /// Merges the guard and attention hook entries of every harness detected in
-/// a project directory. Does nothing until the hook writers are installed
-/// here; tests replace it.
+/// a project directory; harness::InjectHooksDetected unless a test replaces
+/// it.
 extern std::function<Status(const std::string& dir)> injectHooksDetected;
 
 }  // namespace vorlane::scaffold
