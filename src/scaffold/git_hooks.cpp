@@ -7,6 +7,8 @@
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "project/root.h"
+#include "scaffold/config_writer.h"
+#include "scaffold/layout.h"
 #include "scaffold/writes.h"
 
 namespace vorlane::scaffold {
@@ -72,18 +74,6 @@ struct PreCommitBlock {
 std::string_view trimBlanks(std::string_view s) { return text::TrimSpaceView(s); }
 
 }  // namespace
-
-bool hasTopLevelKey(std::string_view text, std::string_view key) {
-  for (std::string_view line : text::Split(text, "\n")) {
-    if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '#') continue;
-    size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    std::string_view k = line.substr(0, colon);
-    while (!k.empty() && (k.back() == ' ' || k.back() == '\t')) k.remove_suffix(1);
-    if (k == key) return true;
-  }
-  return false;
-}
 
 bool lefthookValidatePresent(std::string_view text) {
   PreCommitBlock block;
@@ -167,7 +157,7 @@ Status generateLefthookHook(std::ostream& out) {
   if (lefthookValidatePresent(text)) return Status::Ok();
 
   Status written;
-  if (hasTopLevelKey(text, "pre-commit")) {
+  if (presentTopLevelKeys(text).count("pre-commit")) {
     std::optional<std::string> edited = insertLefthookValidate(text);
     if (!edited) {
       out << "  ⚠ lefthook.yml: pre-commit block has no 'commands:' section — vorlane-validate "

@@ -28,10 +28,6 @@ std::string_view commitMsgScriptText();
 /// feed).
 std::string_view lefthookCommitMsgBlock();
 
-/// True when the unindented, non-comment lines of `text` include one whose
-/// part before its first ":" (blanks before the colon dropped) is `key`.
-bool hasTopLevelKey(std::string_view text, std::string_view key);
-
 /// True when a line inside the top-level pre-commit block of a lefthook.yml
 /// text reads "vorlane-validate:" (trimmed, a trailing " #" comment cut), at
 /// any depth.

@@ -8,6 +8,7 @@
 #include "pathguard/write.h"
 #include "project/root.h"
 #include "scaffold/release.h"
+#include "scaffold/layout.h"
 #include "scaffold/writes.h"
 
 namespace vorlane::scaffold {

@@ -6,6 +6,7 @@
 #include "pathguard/write.h"
 #include "project/root.h"
 #include "scaffold/context.h"
+#include "scaffold/layout.h"
 #include "scaffold/writes.h"
 
 namespace vorlane::scaffold {

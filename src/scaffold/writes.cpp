@@ -34,12 +34,6 @@ Status setMode(const std::string& p, mode_t mode) {
   return Status::Ok();
 }
 
-Error wrapWrite(std::string_view what, Status s) {
-  Error e = std::move(s).take_error();
-  if (e.kind == ErrorKind::kRefused) return e;
-  return Wrap(std::string(what), std::move(e));
-}
-
 Result<std::optional<std::string>> readIfPresent(const std::string& root, const std::string& p) {
   if (Status s = pathguard::RejectAndReport(root, p); !s.ok()) return std::move(s).take_error();
   Result<fs::FileInfo> info = fs::Lstat(p);

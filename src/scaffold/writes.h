@@ -20,10 +20,6 @@ Status ensureDir(const std::string& root, std::string_view rel);
 /// following a symbolic link at `path`.
 Status setMode(const std::string& path, mode_t mode);
 
-/// A failed write as "<what>: <cause>"; a refusal of the path guard comes
-/// back as it is, since the guard has already said why on standard error.
-Error wrapWrite(std::string_view what, Status s);
-
 /// The content of the file `path` beneath `root` (checked with the path guard
 /// first), or nothing when it does not exist. An entry that exists but cannot
 /// be read as a regular file is an error: a writer that keeps what the user
