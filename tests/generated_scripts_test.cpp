@@ -150,6 +150,7 @@ TEST_F(AttentionScripts, RoadmapDirComesFromTheConfigurationOrFallsBack) {
       {"roadmap_dir: \"plans/road\"  # where plans live\n", "plans/road"},
       {"req_dir: r\r\nroadmap_dir: 'plans'\r\nother: x\r\n", "plans"},
       {"roadmap_dir: first\nroadmap_dir: second\n", "first"},
+      {"roadmap_dir: -plans\n", "-plans"},
       {"roadmap_dir:\n", "docs/roadmaps"},
       {"  roadmap_dir: indented\n", "docs/roadmaps"},
       {"roadmap_dir: ../outside\n", "docs/roadmaps"},

@@ -23,6 +23,7 @@ roadmap_dir="${roadmap_dir//[\"\']/}"
 case "$roadmap_dir" in
   '' | /* | ../* | */../* | */.. | ..) roadmap_dir="docs/roadmaps" ;;
 esac
+roadmap_dir="./$roadmap_dir"  # never read as an option
 
 rm -f -- "$roadmap_dir/.vorlane-attention.json"
 exit 0

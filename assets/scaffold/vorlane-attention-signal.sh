@@ -50,6 +50,7 @@ roadmap_dir="${roadmap_dir//[\"\']/}"
 case "$roadmap_dir" in
   '' | /* | ../* | */../* | */.. | ..) roadmap_dir="docs/roadmaps" ;;
 esac
+roadmap_dir="./$roadmap_dir"  # never read as an option
 
 timestamp="$(date -u +%Y-%m-%dT%H:%M:%SZ)"
 
