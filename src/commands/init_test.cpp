@@ -177,7 +177,10 @@ TEST_F(InitOnTerminal, AFullStackProjectIsAskedEveryQuestion) {
   EXPECT_TRUE(Config().starts_with("# vorlane configuration\n# generated: 2025-03-05\n"));
   EXPECT_TRUE(out_.str().starts_with("  ✓ docs/adr\n"));
   EXPECT_TRUE(
-      out_.str().ends_with("  ✓ CLAUDE.md\n\n✓ vorlane initialized — run 'vorlane "
+      out_.str().ends_with("  ✓ .github/workflows/vorlane-gate.yml\n  ✓ .husky/pre-commit\n"
+                           "  ✓ .husky/commit-msg\n  ✓ CLAUDE.md\n"
+                           "  ✓ .claude/commands/vorlane (9 slash commands)\n"
+                           "\n✓ vorlane initialized — run 'vorlane "
                            "status' to see your governance state.\n" +
                            kNextSteps))
       << out_.str();
@@ -202,11 +205,12 @@ TEST_F(InitOnTerminal, TheProjectTypeDecidesWhichQuestionsCount) {
   };
   for (const auto& c : cases) {
     std::filesystem::remove(t_ / "shop/vorlane.yaml");
-    // Answers to hidden questions are offered too: they must not count.
+    // Answers to hidden questions are offered too: they must not count. No CI
+    // gate: its workflow file would make the next case's forge GitHub.
     answers_ = {{"projectType", {c.type}},       {"frontendStack", {"vue"}},
                 {"pkgManager", {"yarn"}},        {"backendLang", {"python"}},
                 {"gitHooks", {c.hooks}},         {"require_req_in_commit", {"yes"}},
-                {"backendFramework", {"django"}}};
+                {"backendFramework", {"django"}}, {"ci", {"none"}}};
     ASSERT_EQ(Run({"--identity-preset", "neutral"}), 0) << err_.str();
     std::vector<std::vector<std::string>> later = Asked();
     later.erase(later.begin());
