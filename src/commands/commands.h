@@ -7,6 +7,9 @@
 namespace vorlane::commands {
 
 std::unique_ptr<cli::Command> newHelpCmd();
+/// `update`: re-applies the current templates; `update harness` does so in
+/// the home directory.
+std::unique_ptr<cli::Command> newUpdateCmd();
 /// `skills`: lists, installs, updates and uninstalls the catalog's skills.
 std::unique_ptr<cli::Command> newSkillsCmd();
 /// `agents`: the same for agents, plus `agents models`.

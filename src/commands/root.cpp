@@ -46,6 +46,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
     std::unique_ptr<cli::Command> (*make)();
   };
   static constexpr Entry kCommands[] = {
+      {"update", newUpdateCmd},               // 2
       {"skills", newSkillsCmd},               // 3
       {"agents", newAgentsCmd},               // 4
       {"adr", newADRCmd},                     // 5
