@@ -24,6 +24,18 @@ namespace vorlane::process {
 
 namespace {
 
+/// A child starts with no signal blocked and the signals we may ignore or
+/// handle back at their defaults, whatever this process did with them.
+void resetChildSignals(posix_spawnattr_t& attr) {
+  sigset_t empty_mask, default_sigs;
+  sigemptyset(&empty_mask);
+  posix_spawnattr_setsigmask(&attr, &empty_mask);
+  sigemptyset(&default_sigs);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU})
+    sigaddset(&default_sigs, sig);
+  posix_spawnattr_setsigdefault(&attr, &default_sigs);
+}
+
 /// How a child ended, from its wait status, into `out`.
 void decodeWaitStatus(int status, Output& out) {
   if (WIFEXITED(status)) {
@@ -170,13 +182,7 @@ Result<Output> RunAttached(const std::string& prog, std::vector<char*>& argp,
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  sigset_t empty_mask, default_sigs;
-  sigemptyset(&empty_mask);
-  posix_spawnattr_setsigmask(&attr, &empty_mask);
-  sigemptyset(&default_sigs);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU})
-    sigaddset(&default_sigs, sig);
-  posix_spawnattr_setsigdefault(&attr, &default_sigs);
+  resetChildSignals(attr);
 
   struct sigaction ignore {}, old_int {}, old_quit {};
   ignore.sa_handler = SIG_IGN;
@@ -281,13 +287,7 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
     posix_spawnattr_setpgroup(&attr, 0);
   }
   posix_spawnattr_setflags(&attr, flags);
-  sigset_t empty_mask, default_sigs;
-  sigemptyset(&empty_mask);
-  posix_spawnattr_setsigmask(&attr, &empty_mask);
-  sigemptyset(&default_sigs);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU})
-    sigaddset(&default_sigs, sig);
-  posix_spawnattr_setsigdefault(&attr, &default_sigs);
+  resetChildSignals(attr);
 
   pid_t pid = -1;
   int spawn_err = ::posix_spawn(&pid, prog->c_str(), &actions, &attr, argp.data(), envp.data());

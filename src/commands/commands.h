@@ -7,6 +7,9 @@
 namespace vorlane::commands {
 
 std::unique_ptr<cli::Command> newHelpCmd();
+/// `init`: sets up governance in the current directory (questionnaire,
+/// scaffold, AI tools).
+std::unique_ptr<cli::Command> newInitCmd();
 /// `update`: re-applies the current templates; `update harness` does so in
 /// the home directory.
 std::unique_ptr<cli::Command> newUpdateCmd();
@@ -43,6 +46,8 @@ std::unique_ptr<cli::Command> newLogCmd();
 std::unique_ptr<cli::Command> newServeCmd();
 /// `metrics`: cycle time, throughput and work-in-progress age from the transition log.
 std::unique_ptr<cli::Command> newMetricsCmd();
+/// `sync`: turns open REQs into Linear or Jira issues and links them.
+std::unique_ptr<cli::Command> newSyncCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
 /// `audit-surface`: what in a git ref would execute or instruct an agent, read

@@ -25,8 +25,6 @@ namespace vorlane::commands {
 
 namespace in = integrations;
 
-std::function<Result<IdentityWizardResult>(const in::Catalog&, const std::string&)> identityWizard;
-
 std::function<Status(const std::string&, const std::string&)> injectRulesForTool =
     [](const std::string& root, const std::string& target) {
       return harness::InjectRulesForTool(target, root);
@@ -127,7 +125,7 @@ Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
   if (agents && !preset_given) {
     const bool has_file = identity::identityFileExists(manager.Home);
     bool asked = false;
-    if (stdinIsTerminal() && (!has_file || cmd.GetBool("identity")) && identityWizard) {
+    if (stdinIsTerminal() && (!has_file || cmd.GetBool("identity"))) {
       Result<IdentityWizardResult> w = identityWizard(catalog, manager.Home);
       if (!w.ok()) return std::move(w).take_error();
       asked = true;

@@ -35,8 +35,8 @@ struct IdentityWizardResult {
   bool saved = false;
 };
 
-/// The interactive identity wizard (catalog, home directory). Empty until a
-/// wizard is installed here; an empty value is never called.
+/// The interactive identity wizard (catalog, home directory);
+/// `runIdentityWizard` on standard output unless replaced.
 extern std::function<Result<IdentityWizardResult>(const integrations::Catalog&,
                                                   const std::string& home)>
     identityWizard;

@@ -46,6 +46,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
     std::unique_ptr<cli::Command> (*make)();
   };
   static constexpr Entry kCommands[] = {
+      {"init", newInitCmd},                   // 1
       {"update", newUpdateCmd},               // 2
       {"skills", newSkillsCmd},               // 3
       {"agents", newAgentsCmd},               // 4
@@ -61,6 +62,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
       {"log", newLogCmd},                     // 14
       {"serve", newServeCmd},                 // 16
       {"metrics", newMetricsCmd},             // 17
+      {"sync", newSyncCmd},                   // 18
       {"context", newContextCmd},             // 19
       {"note", newNoteCmd},                   // 20
       {"ship", newShipCmd},                   // 21
