@@ -128,8 +128,8 @@ std::string MatcherFile(const std::string& e1, const std::string& e2, const std:
         "matcher": ")" + m + R"("
       }
 )";
-  return "{\n  \"hooks\": {\n    \"" + e1 + "\": [\n" + entry + "    ],\n    \"" + e2 +
-         "\": [\n" + entry + "    ]\n  }\n}\n";
+  return "{\n  \"hooks\": {\n    \"" + e1 + "\": [\n" + entry + "    ],\n    \"" + e2 + "\": [\n" +
+         entry + "    ]\n  }\n}\n";
 }
 
 const std::string kCursorFile = R"({
@@ -313,8 +313,8 @@ TEST(UpdateHarness, FreshHomeReportsEveryTargetAndWritesOnlyTheScripts) {
   std::string want = "vorlane update harness\n";
   for (const auto& [id, path] : targets) {
     const bool script = id.find("-script") != std::string::npos;
-    want += (script ? "✓ " : "• ") + id + ": " + (script ? "updated" : "missing") + " (" + path +
-            ")\n";
+    want +=
+        (script ? "✓ " : "• ") + id + ": " + (script ? "updated" : "missing") + " (" + path + ")\n";
   }
   want += "\nupdated=2 skipped=0 missing=34 failed=0\n";
   EXPECT_EQ(r.out, want);
@@ -324,11 +324,10 @@ TEST(UpdateHarness, FreshHomeReportsEveryTargetAndWritesOnlyTheScripts) {
   for (int i = 0; i < 20; ++i) notices += kNotice;
   EXPECT_EQ(r.err, notices);
 
-  for (const auto& [rel, text] :
-       {std::pair{".vorlane/scripts/vorlane-git-branch-guard.sh",
-                  hookspec::gitBranchGuardScriptTemplate()},
-        std::pair{".vorlane/scripts/vorlane-credential-guard.sh",
-                  hookspec::globalCredentialGuardScriptTemplate()}}) {
+  for (const auto& [rel, text] : {std::pair{".vorlane/scripts/vorlane-git-branch-guard.sh",
+                                            hookspec::gitBranchGuardScriptTemplate()},
+                                  std::pair{".vorlane/scripts/vorlane-credential-guard.sh",
+                                            hookspec::globalCredentialGuardScriptTemplate()}}) {
     EXPECT_EQ(h.Read(rel), text) << rel;
     EXPECT_EQ(Mode(h.Path(rel)), 0755u) << rel;
   }
@@ -429,12 +428,12 @@ TEST(UpdateHarness, InstallMissingWritesEachHookFileInTheSystemsForm) {
   for (const auto& [id, o] : again) EXPECT_EQ(o.state, "skipped") << id;
 
   // The same entries written by hand in another form are rewritten.
-  std::string hand_made =
-      Expand("{\"hooks\":{\n\t\"PreToolUse\":[{\"matcher\":\"Bash|PowerShell\",\"hooks\":["
-             "{\"type\":\"command\",\"command\":\"@CREDG@\"},{\"type\":\"command\",\"command\":"
-             "\"@GIT@\"}]}],\n\t\"PostToolUse\":[{\"matcher\":\"Bash|PowerShell\",\"hooks\":["
-             "{\"type\":\"command\",\"command\":\"@CREDG@\"},{\"type\":\"command\",\"command\":"
-             "\"@GIT@\"}]}]}}");
+  std::string hand_made = Expand(
+      "{\"hooks\":{\n\t\"PreToolUse\":[{\"matcher\":\"Bash|PowerShell\",\"hooks\":["
+      "{\"type\":\"command\",\"command\":\"@CREDG@\"},{\"type\":\"command\",\"command\":"
+      "\"@GIT@\"}]}],\n\t\"PostToolUse\":[{\"matcher\":\"Bash|PowerShell\",\"hooks\":["
+      "{\"type\":\"command\",\"command\":\"@CREDG@\"},{\"type\":\"command\",\"command\":"
+      "\"@GIT@\"}]}]}}");
   // An escaped character that decodes to the same command.
   hand_made.replace(hand_made.rfind("/dev/null"), 9, "\\/dev\\/null");
   h.Write(".claude/settings.json", hand_made);
@@ -463,97 +462,145 @@ TEST(UpdateHarness, SharedHookFilesAsFound) {
   const Case cases[] = {
       {"zero bytes", claude, "", {"claude-credential-guard"}, "updated", cred_only},
       {"null", claude, "null\n", {"claude-credential-guard"}, "updated", cred_only},
-      {"array", claude, "[1]\n", {"claude-credential-guard"}, "failed", "",
+      {"array",
+       claude,
+       "[1]\n",
+       {"claude-credential-guard"},
+       "failed",
+       "",
        "parsing @HOME@/.claude/settings.json: "},
-      {"malformed", claude, "{\"hooks\": {", {"claude-credential-guard"}, "failed", "",
+      {"malformed",
+       claude,
+       "{\"hooks\": {",
+       {"claude-credential-guard"},
+       "failed",
+       "",
        "parsing @HOME@/.claude/settings.json: "},
-      {"hooks an array", claude, R"({"hooks": [{"matcher": "Bash"}]})",
-       {"claude-credential-guard"}, "failed", "",
+      {"hooks an array",
+       claude,
+       R"({"hooks": [{"matcher": "Bash"}]})",
+       {"claude-credential-guard"},
+       "failed",
+       "",
        "cannot merge into @HOME@/.claude/settings.json: hooks is an array, not an object"},
-      {"event an object", ".cursor/hooks.json", R"({"hooks": {"afterShellExecution": {}}})",
-       {"cursor-credential-guard"}, "failed", "",
+      {"event an object",
+       ".cursor/hooks.json",
+       R"({"hooks": {"afterShellExecution": {}}})",
+       {"cursor-credential-guard"},
+       "failed",
+       "",
        "cannot merge into @HOME@/.cursor/hooks.json: hooks.afterShellExecution is an object, "
        "not an array"},
-      {"the user's settings and numbers survive", claude,
+      {"the user's settings and numbers survive",
+       claude,
        R"({"model": "opus", "n": 12345678901234567890, "neg": -9223372036854775807, "f": 0.1,
            "hooks": {"PreToolUse": [{"matcher": "Bash|PowerShell",
              "hooks": [{"type": "command", "command": "@CREDG@", "timeout": 30}]}],
              "Stop": [{"hooks": [{"type": "command", "command": "say done"}]}]}})",
-       {"claude-credential-guard"}, "updated",
+       {"claude-credential-guard"},
+       "updated",
        R"({"model": "opus", "n": 12345678901234567890, "neg": -9223372036854775807, "f": 0.1,
            "hooks": {"PreToolUse": [{"matcher": "Bash|PowerShell",
              "hooks": [{"type": "command", "command": "@CREDG@", "timeout": 30}]}],
              "PostToolUse": [{"matcher": "Bash|PowerShell",
              "hooks": [{"type": "command", "command": "@CREDG@"}]}],
              "Stop": [{"hooks": [{"type": "command", "command": "say done"}]}]}})"},
-      {"claude: inline form under Bash moves to the current form and matcher", claude,
+      {"claude: inline form under Bash moves to the current form and matcher",
+       claude,
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[{"type":"command","command":"@CREDG_INLINE@"}]}]}})",
-       {"claude-credential-guard"}, "updated", cred_only},
-      {"dry run changes nothing", claude,
+       {"claude-credential-guard"},
+       "updated",
+       cred_only},
+      {"dry run changes nothing",
+       claude,
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[{"type":"command","command":"@CREDG_INLINE@"}]}]}})",
-       {"claude-credential-guard", "claude-git-branch-guard"}, "updated", "", "", true},
-      {"claude: script path beside a hook of the user's", claude,
+       {"claude-credential-guard", "claude-git-branch-guard"},
+       "updated",
+       "",
+       "",
+       true},
+      {"claude: script path beside a hook of the user's",
+       claude,
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[
            {"type":"command","command":"@HOME@/.vorlane/scripts/vorlane-credential-guard.sh"},
            {"type":"command","command":"mine"}]}]}})",
-       {"claude-credential-guard"}, "updated",
+       {"claude-credential-guard"},
+       "updated",
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[{"type":"command","command":"mine"}]},
            {"matcher":"Bash|PowerShell","hooks":[{"type":"command","command":"@CREDG@"}]}],
            "PostToolUse":[{"matcher":"Bash|PowerShell","hooks":[{"type":"command","command":"@CREDG@"}]}]}})"},
-      {"claude: both current commands under Bash", claude,
+      {"claude: both current commands under Bash",
+       claude,
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[
            {"type":"command","command":"@CREDG@"},{"type":"command","command":"@GIT@"}]}]}})",
-       {"claude-credential-guard", "claude-git-branch-guard"}, "updated",
+       {"claude-credential-guard", "claude-git-branch-guard"},
+       "updated",
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[{"type":"command","command":"@GIT@"}]},
            {"matcher":"Bash|PowerShell","hooks":[{"type":"command","command":"@CREDG@"}]}],
            "PostToolUse":[{"matcher":"Bash|PowerShell","hooks":[
            {"type":"command","command":"@CREDG@"},{"type":"command","command":"@GIT@"}]}]}})"},
-      {"claude: script path under the new matcher stays", claude,
+      {"claude: script path under the new matcher stays",
+       claude,
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[
            {"type":"command","command":"@HOME@/.vorlane/scripts/vorlane-credential-guard.sh"}]}]}})",
-       {"claude-credential-guard"}, "updated",
+       {"claude-credential-guard"},
+       "updated",
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[
            {"type":"command","command":"@HOME@/.vorlane/scripts/vorlane-credential-guard.sh"},
            {"type":"command","command":"@CREDG@"}]}],
            "PostToolUse":[{"matcher":"Bash|PowerShell","hooks":[{"type":"command","command":"@CREDG@"}]}]}})"},
-      {"claude: a near miss is not an older form", claude,
+      {"claude: a near miss is not an older form",
+       claude,
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[
            {"type":"command","command":"@CREDG_INLINE@ "},
            {"type":"command","command":"~/.vorlane/scripts/vorlane-credential-guard.sh"}]}]}})",
-       {"claude-credential-guard"}, "updated",
+       {"claude-credential-guard"},
+       "updated",
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash|PowerShell","hooks":[
            {"type":"command","command":"@CREDG_INLINE@ "},
            {"type":"command","command":"~/.vorlane/scripts/vorlane-credential-guard.sh"},
            {"type":"command","command":"@CREDG@"}]}],
            "PostToolUse":[{"matcher":"Bash|PowerShell","hooks":[{"type":"command","command":"@CREDG@"}]}]}})"},
-      {"codex: fail-closed form keeps its matcher", ".codex/hooks.json",
+      {"codex: fail-closed form keeps its matcher",
+       ".codex/hooks.json",
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[{"type":"command","command":"@CREDG_FC@"}]}]}})",
-       {"codex-credential-guard"}, "updated",
+       {"codex-credential-guard"},
+       "updated",
        R"({"hooks":{"PreToolUse":[{"matcher":"Bash","hooks":[{"type":"command","command":"@CREDG@"}]}],
            "PostToolUse":[{"matcher":"Bash","hooks":[{"type":"command","command":"@CREDG@"}]}]}})"},
-      {"gemini: inline git-branch form after the tool", ".gemini/settings.json",
+      {"gemini: inline git-branch form after the tool",
+       ".gemini/settings.json",
        R"({"hooks":{"AfterTool":[{"matcher":"run_shell_command","hooks":[{"type":"command","command":"@GIT_INLINE@"}]}]}})",
-       {"gemini-git-branch-guard"}, "updated",
+       {"gemini-git-branch-guard"},
+       "updated",
        R"({"hooks":{"AfterTool":[{"matcher":"run_shell_command","hooks":[{"type":"command","command":"@GIT@"}]}],
            "BeforeTool":[{"matcher":"run_shell_command","hooks":[{"type":"command","command":"@GIT@"}]}]}})"},
-      {"cursor: inline form rewritten, a version of the user's kept", ".cursor/hooks.json",
+      {"cursor: inline form rewritten, a version of the user's kept",
+       ".cursor/hooks.json",
        R"({"version":"1.0","hooks":{"afterShellExecution":[{"command":"@CREDG_INLINE@"}]}})",
-       {"cursor-credential-guard"}, "updated",
+       {"cursor-credential-guard"},
+       "updated",
        R"({"version":"1.0","hooks":{"afterShellExecution":[{"command":"@CREDG@"}],
            "beforeShellExecution":[{"command":"@CREDG@"}]}})"},
-      {"cursor: script path of the git-branch guard", ".cursor/hooks.json",
+      {"cursor: script path of the git-branch guard",
+       ".cursor/hooks.json",
        R"({"version":2,"hooks":{"beforeShellExecution":[{"command":"@HOME@/.vorlane/scripts/vorlane-git-branch-guard.sh"}]}})",
-       {"cursor-git-branch-guard"}, "updated",
+       {"cursor-git-branch-guard"},
+       "updated",
        R"({"version":2,"hooks":{"beforeShellExecution":[{"command":"@GIT@"}],
            "afterShellExecution":[{"command":"@GIT@"}]}})"},
-      {"copilot: fail-closed form rewritten whatever its matcher", ".copilot/settings.json",
+      {"copilot: fail-closed form rewritten whatever its matcher",
+       ".copilot/settings.json",
        R"({"hooks":{"preToolUse":[{"type":"command","matcher":"view","bash":"@CREDG_FC@","timeoutSec":5}]}})",
-       {"copilot-credential-guard"}, "updated",
+       {"copilot-credential-guard"},
+       "updated",
        R"({"hooks":{"preToolUse":[{"type":"command","matcher":"view","bash":"@CREDG@","timeoutSec":5}],
            "postToolUse":[{"type":"command","matcher":"bash","bash":"@CREDG@","cwd":".","timeoutSec":10}]}})"},
-      {"windsurf: older forms stay beside the current one", ".codeium/windsurf/hooks.json",
+      {"windsurf: older forms stay beside the current one",
+       ".codeium/windsurf/hooks.json",
        R"({"hooks":{"pre_run_command":[{"command":"@CREDG_INLINE@"}]}})",
-       {"windsurf-credential-guard"}, "updated",
+       {"windsurf-credential-guard"},
+       "updated",
        R"({"hooks":{"pre_run_command":[{"command":"@CREDG_INLINE@"},{"command":"@CREDG@","show_output":true}],
            "pre_write_code":[{"command":"@CREDG@","show_output":true}]}})"},
   };
@@ -636,7 +683,8 @@ TEST(UpdateHarness, LinksOnTheWayAreRefused) {
     std::vector<std::string> targets;
   } cases[] = {
       {"~/.claude", ".claude", {"claude-credential-guard", "claude-skill"}},
-      {"~/.vorlane/scripts", ".vorlane/scripts",
+      {"~/.vorlane/scripts",
+       ".vorlane/scripts",
        {"git-branch-guard-script", "credential-guard-script"}},
       {"HOME", "", {"credential-guard-script", "kiro-git-branch-guard"}},
   };
@@ -684,9 +732,9 @@ TEST(UpdateHarness, GuardScriptsAndTheCompatibilitySkill) {
   fsys::permissions(h.Path(git), fsys::perms(0644));
 
   // A dry run repairs the mode of a matching script and writes nothing else.
-  std::map<std::string, Outcome> dry = RunJSON(
-      p, {"--dry-run", "--install-missing", "--targets",
-          "git-branch-guard-script,credential-guard-script,claude-skill"});
+  std::map<std::string, Outcome> dry =
+      RunJSON(p, {"--dry-run", "--install-missing", "--targets",
+                  "git-branch-guard-script,credential-guard-script,claude-skill"});
   EXPECT_EQ(dry["git-branch-guard-script"].state, "skipped");
   EXPECT_EQ(dry["credential-guard-script"].state, "updated");
   EXPECT_EQ(dry["claude-skill"].state, "updated");
@@ -761,20 +809,26 @@ TEST(UpdateHarness, FailedTargetInBothForms) {
   RunResult r = p.Run({"update", "harness", "--targets", "codex-credential-guard"});
   const std::string message =
       "parsing " + p.home() + "/.codex/hooks.json: the top level is an array, not an object";
-  EXPECT_EQ(r.out, "vorlane update harness\n✗ codex-credential-guard: failed (~/.codex/hooks.json)\n"
-                   "    - " + message + "\n\nupdated=0 skipped=0 missing=0 failed=1\n");
+  EXPECT_EQ(r.out,
+            "vorlane update harness\n✗ codex-credential-guard: failed (~/.codex/hooks.json)\n"
+            "    - " +
+                message + "\n\nupdated=0 skipped=0 missing=0 failed=1\n");
   EXPECT_EQ(r.err, "Error: vorlane update harness: 1 target(s) failed\n");
   EXPECT_EQ(r.status, 1);
 
   r = p.Run({"update", "harness", "--json", "--dry-run", "--targets",
              "codex-credential-guard,codex-git-branch-guard"});
-  EXPECT_EQ(r.out, R"({"scope":"harness","dry_run":true,"targets":[)"
-                   R"({"id":"codex-credential-guard","state":"failed","path":"~/.codex/hooks.json","message":")" +
-                       message + R"("},)"
-                   R"({"id":"codex-git-branch-guard","state":"failed","path":"~/.codex/hooks.json","message":")" +
-                       message + R"("}],)"
-                   R"("summary":{"updated":0,"skipped":0,"missing":0,"failed":2}})"
-                   "\n");
+  EXPECT_EQ(
+      r.out,
+      R"({"scope":"harness","dry_run":true,"targets":[)"
+      R"({"id":"codex-credential-guard","state":"failed","path":"~/.codex/hooks.json","message":")" +
+          message +
+          R"("},)"
+          R"({"id":"codex-git-branch-guard","state":"failed","path":"~/.codex/hooks.json","message":")" +
+          message +
+          R"("}],)"
+          R"("summary":{"updated":0,"skipped":0,"missing":0,"failed":2}})"
+          "\n");
   EXPECT_EQ(r.err, "Error: vorlane update harness: 2 target(s) failed\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(h.Read(".codex/hooks.json"), "[]");

@@ -30,9 +30,9 @@ TEST(HashPathContent, FilesLinksAndDirectories) {
   EXPECT_EQ(hashPathContent(t / "link"), sha256Hex("abc"));
   EXPECT_EQ(hashPathContent(t / "empty"), sha256Hex(""));
   // Entries sorted by their relative path; a link counts by its target's content.
-  EXPECT_EQ(hashPathContent(t / "d"),
-            sha256Hex("l:" + sha256Hex("abc") + "\nsub/y:" + sha256Hex("2") + "\nx:" +
-                      sha256Hex("1")));
+  EXPECT_EQ(
+      hashPathContent(t / "d"),
+      sha256Hex("l:" + sha256Hex("abc") + "\nsub/y:" + sha256Hex("2") + "\nx:" + sha256Hex("1")));
   EXPECT_EQ(hashRelPaths(t.dir, {"f", "absent"}), (std::vector<std::string>{sha256Hex("abc"), ""}));
 }
 
@@ -64,8 +64,10 @@ TEST(RunFileTarget, FourStates) {
       EXPECT_EQ(dir, t.dir);
       if (c.write == "err") return MakeError("boom");
       if (c.write == "rm") return fs::Remove(t / "a/f");
-      if (c.write == "=") t.Write("a/f", c.before);
-      else if (!c.write.empty()) t.Write("a/f", c.write);
+      if (c.write == "=")
+        t.Write("a/f", c.before);
+      else if (!c.write.empty())
+        t.Write("a/f", c.write);
       return Status::Ok();
     };
     TargetResult r = runFileTarget("id", "a/f, b", t.dir, {"a/f", "b"}, writer,

@@ -46,8 +46,8 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 }  // namespace
 
 const std::vector<std::string>& harnessNames() {
-  static const std::vector<std::string> names = {"claude", "codex",    "gemini",  "antigravity",
-                                                 "cursor", "copilot",  "windsurf", "amazonq",
+  static const std::vector<std::string> names = {"claude",   "codex",   "gemini",   "antigravity",
+                                                 "cursor",   "copilot", "windsurf", "amazonq",
                                                  "opencode", "kiro"};
   return names;
 }
@@ -107,8 +107,8 @@ Result<UpdateReport> UpdateHarness(const UpdateOptions& options, std::ostream& n
       }
     if (done) continue;
     if (auto split = splitHarnessCatalogTargetID(id))
-      report.Targets.push_back(harnessCatalogTarget(*catalog, id, split->harness, split->kind, home,
-                                                    options, notices));
+      report.Targets.push_back(
+          harnessCatalogTarget(*catalog, id, split->harness, split->kind, home, options, notices));
   }
   return report;
 }

@@ -6,7 +6,6 @@
 // merge would have to throw away (`hooks` not an object, an event not an
 // array) fails the target and leaves the file as it is.
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "base/fs.h"
@@ -40,12 +39,13 @@ struct Forms {
 };
 
 Forms FormsFor(const Guard& g, const std::string& home) {
-  hookspec::GuardHookCommandForms f = hookspec::guardHookCommandForms(g.sub, hookspec::kShellFormTwoShell);
+  hookspec::GuardHookCommandForms f =
+      hookspec::guardHookCommandForms(g.sub, hookspec::kShellFormTwoShell);
   return {f.current, f.d11Legacy, f.d2Legacy, path::Join({home, ".vorlane", "scripts", g.script})};
 }
 
 TargetResult Res(std::string_view id, std::string_view state, std::string_view display,
-                     std::string message = "") {
+                 std::string message = "") {
   return {std::string(id), std::string(state), std::string(display), std::move(message)};
 }
 
@@ -89,8 +89,7 @@ TargetResult RunSharedHookFile(const SharedHookFile& f, const std::string& home,
     if (hooks != doc.end() && hooks->is_object()) f.rewrite(*hooks);
   }
   if (Status s = f.merge(doc); !s.ok())
-    return Res(f.id, kFailed, f.display,
-                   "cannot merge into " + target + ": " + s.error().message);
+    return Res(f.id, kFailed, f.display, "cannot merge into " + target + ": " + s.error().message);
   std::string text = harness::marshalJSONNoEscape(doc);
   text += '\n';
   if (exists && text == old_text) return Res(f.id, kSkipped, f.display);
@@ -162,14 +161,14 @@ TargetResult CodexMember(std::string_view id, const Guard& g, const std::string&
 TargetResult GeminiMember(std::string_view id, const Guard& g, const std::string& home,
                           const UpdateOptions& options) {
   const Forms f = FormsFor(g, home);
-  SharedHookFile file{
-      id, ".gemini/settings.json", "~/.gemini/settings.json",
-      [&](json& hooks) {
-        for (const char* event : {"BeforeTool", "AfterTool"})
-          for (const std::string* old : {&f.script, &f.failClosed, &f.inlineForm})
-            harness::migrateHookCommand(hooks, event, "run_shell_command", *old, f.current);
-      },
-      [&](json& doc) { return mergeCredentialGuardGeminiHooks(doc, f.current); }};
+  SharedHookFile file{id, ".gemini/settings.json", "~/.gemini/settings.json",
+                      [&](json& hooks) {
+                        for (const char* event : {"BeforeTool", "AfterTool"})
+                          for (const std::string* old : {&f.script, &f.failClosed, &f.inlineForm})
+                            harness::migrateHookCommand(hooks, event, "run_shell_command", *old,
+                                                        f.current);
+                      },
+                      [&](json& doc) { return mergeCredentialGuardGeminiHooks(doc, f.current); }};
   return RunSharedHookFile(file, home, options);
 }
 
@@ -190,15 +189,14 @@ Status mergeCredentialGuardCursorHooks(json& doc, const std::string& command) {
 TargetResult CursorMember(std::string_view id, const Guard& g, const std::string& home,
                           const UpdateOptions& options) {
   const Forms f = FormsFor(g, home);
-  SharedHookFile file{
-      id, ".cursor/hooks.json", "~/.cursor/hooks.json",
-      [&](json& hooks) {
-        for (const char* event : {"beforeShellExecution", "afterShellExecution"})
-          if (auto it = hooks.find(event); it != hooks.end())
-            for (const std::string* old : {&f.script, &f.inlineForm, &f.failClosed})
-              harness::migrateCursorSimpleCommand(*it, *old, f.current);
-      },
-      [&](json& doc) { return mergeCredentialGuardCursorHooks(doc, f.current); }};
+  SharedHookFile file{id, ".cursor/hooks.json", "~/.cursor/hooks.json",
+                      [&](json& hooks) {
+                        for (const char* event : {"beforeShellExecution", "afterShellExecution"})
+                          if (auto it = hooks.find(event); it != hooks.end())
+                            for (const std::string* old : {&f.script, &f.inlineForm, &f.failClosed})
+                              harness::migrateCursorSimpleCommand(*it, *old, f.current);
+                      },
+                      [&](json& doc) { return mergeCredentialGuardCursorHooks(doc, f.current); }};
   return RunSharedHookFile(file, home, options);
 }
 
@@ -230,18 +228,17 @@ Status mergeCredentialGuardCopilotHooks(json& doc, const std::string& command) {
 TargetResult CopilotMember(std::string_view id, const Guard& g, const std::string& home,
                            const UpdateOptions& options) {
   const Forms f = FormsFor(g, home);
-  SharedHookFile file{
-      id, ".copilot/settings.json", "~/.copilot/settings.json",
-      [&](json& hooks) {
-        for (const char* event : {"preToolUse", "postToolUse"}) {
-          auto it = hooks.find(event);
-          if (it == hooks.end() || !it->is_array()) continue;
-          for (json& e : *it)
-            for (const std::string* old : {&f.script, &f.inlineForm, &f.failClosed})
-              if (BashIs(e, *old)) e["bash"] = f.current;
-        }
-      },
-      [&](json& doc) { return mergeCredentialGuardCopilotHooks(doc, f.current); }};
+  SharedHookFile file{id, ".copilot/settings.json", "~/.copilot/settings.json",
+                      [&](json& hooks) {
+                        for (const char* event : {"preToolUse", "postToolUse"}) {
+                          auto it = hooks.find(event);
+                          if (it == hooks.end() || !it->is_array()) continue;
+                          for (json& e : *it)
+                            for (const std::string* old : {&f.script, &f.inlineForm, &f.failClosed})
+                              if (BashIs(e, *old)) e["bash"] = f.current;
+                        }
+                      },
+                      [&](json& doc) { return mergeCredentialGuardCopilotHooks(doc, f.current); }};
   return RunSharedHookFile(file, home, options);
 }
 
@@ -311,8 +308,8 @@ TargetResult harnessCredentialGuardTargetWindsurf(const std::string& home, const
   const std::string current =
       hookspec::guardExpectedLine(kCredential.sub, hookspec::kShellFormTwoShell);
   SharedHookFile file{
-      "windsurf-credential-guard", ".codeium/windsurf/hooks.json",
-      "~/.codeium/windsurf/hooks.json", nullptr, [&](json& doc) -> Status {
+      "windsurf-credential-guard", ".codeium/windsurf/hooks.json", "~/.codeium/windsurf/hooks.json",
+      nullptr, [&](json& doc) -> Status {
         VORLANE_TRY(hooks, harness::hooksObject(doc));
         for (const char* event : {"pre_run_command", "pre_write_code"})
           if (Status s = harness::mergeSimpleCommand(

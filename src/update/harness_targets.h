@@ -28,19 +28,31 @@ TargetResult harnessCredentialGuardScriptTarget(const std::string& home,
 /// The guard hook entries in the harnesses' user-level hook files: older
 /// command forms rewritten, the current form merged, the file written back
 /// in the system's JSON form when its bytes change.
-TargetResult harnessCredentialGuardTargetClaude(const std::string& home, const UpdateOptions& options);
-TargetResult harnessGitBranchGuardTargetClaude(const std::string& home, const UpdateOptions& options);
-TargetResult harnessCredentialGuardTargetCodex(const std::string& home, const UpdateOptions& options);
-TargetResult harnessGitBranchGuardTargetCodex(const std::string& home, const UpdateOptions& options);
-TargetResult harnessCredentialGuardTargetGemini(const std::string& home, const UpdateOptions& options);
-TargetResult harnessGitBranchGuardTargetGemini(const std::string& home, const UpdateOptions& options);
-TargetResult harnessCredentialGuardTargetCursor(const std::string& home, const UpdateOptions& options);
-TargetResult harnessGitBranchGuardTargetCursor(const std::string& home, const UpdateOptions& options);
-TargetResult harnessCredentialGuardTargetCopilot(const std::string& home, const UpdateOptions& options);
-TargetResult harnessGitBranchGuardTargetCopilot(const std::string& home, const UpdateOptions& options);
-TargetResult harnessCredentialGuardTargetWindsurf(const std::string& home, const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetClaude(const std::string& home,
+                                                const UpdateOptions& options);
+TargetResult harnessGitBranchGuardTargetClaude(const std::string& home,
+                                               const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetCodex(const std::string& home,
+                                               const UpdateOptions& options);
+TargetResult harnessGitBranchGuardTargetCodex(const std::string& home,
+                                              const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetGemini(const std::string& home,
+                                                const UpdateOptions& options);
+TargetResult harnessGitBranchGuardTargetGemini(const std::string& home,
+                                               const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetCursor(const std::string& home,
+                                                const UpdateOptions& options);
+TargetResult harnessGitBranchGuardTargetCursor(const std::string& home,
+                                               const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetCopilot(const std::string& home,
+                                                 const UpdateOptions& options);
+TargetResult harnessGitBranchGuardTargetCopilot(const std::string& home,
+                                                const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetWindsurf(const std::string& home,
+                                                  const UpdateOptions& options);
 /// The two Kiro files belong to the system alone and are written whole.
-TargetResult harnessCredentialGuardTargetKiro(const std::string& home, const UpdateOptions& options);
+TargetResult harnessCredentialGuardTargetKiro(const std::string& home,
+                                              const UpdateOptions& options);
 TargetResult harnessGitBranchGuardTargetKiro(const std::string& home, const UpdateOptions& options);
 
 /// The user-scope agents or skills (`kind`) of one harness, through its

@@ -13,8 +13,7 @@ namespace vorlane::update {
 /// way, the home directory itself included, is refused and its line printed
 /// on standard error). On refusal, the target's failed result with the
 /// refusal text; nothing when the target may be written.
-std::optional<TargetResult> rejectHarnessSymlink(const std::string& home,
-                                                 const std::string& target, std::string_view id,
-                                                 std::string_view display);
+std::optional<TargetResult> rejectHarnessSymlink(const std::string& home, const std::string& target,
+                                                 std::string_view id, std::string_view display);
 
 }  // namespace vorlane::update

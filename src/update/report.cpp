@@ -1,9 +1,8 @@
 #include "update/report.h"
 
 #include <algorithm>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -21,10 +20,14 @@ struct Counts {
 Counts CountStates(const std::vector<TargetResult>& results) {
   Counts c;
   for (const TargetResult& r : results) {
-    if (r.State == kUpdated) ++c.updated;
-    else if (r.State == kSkipped) ++c.skipped;
-    else if (r.State == kMissing) ++c.missing;
-    else if (r.State == kFailed) ++c.failed;
+    if (r.State == kUpdated)
+      ++c.updated;
+    else if (r.State == kSkipped)
+      ++c.skipped;
+    else if (r.State == kMissing)
+      ++c.missing;
+    else if (r.State == kFailed)
+      ++c.failed;
   }
   return c;
 }
@@ -49,7 +52,8 @@ Result<std::vector<std::string>> selectDeclaredTargets(const std::vector<std::st
       return UnknownHarnessTargetError(id);
   std::vector<std::string> selected;
   for (const std::string& id : declared)
-    if (std::find(requested.begin(), requested.end(), id) != requested.end()) selected.push_back(id);
+    if (std::find(requested.begin(), requested.end(), id) != requested.end())
+      selected.push_back(id);
   return selected;
 }
 
@@ -64,12 +68,14 @@ std::string toUpdateResultDoc(const UpdateReport& report) {
     targets.push_back(std::move(t));
   }
   const Counts c = CountStates(report.Targets);
-  ordered_json doc = {
-      {"scope", report.Scope},
-      {"dry_run", report.DryRun},
-      {"targets", std::move(targets)},
-      {"summary",
-       {{"updated", c.updated}, {"skipped", c.skipped}, {"missing", c.missing}, {"failed", c.failed}}}};
+  ordered_json doc = {{"scope", report.Scope},
+                      {"dry_run", report.DryRun},
+                      {"targets", std::move(targets)},
+                      {"summary",
+                       {{"updated", c.updated},
+                        {"skipped", c.skipped},
+                        {"missing", c.missing},
+                        {"failed", c.failed}}}};
   return json::Write(doc, {.indent = false, .escape_html = true});
 }
 
@@ -79,8 +85,10 @@ void printUpdateReportText(std::ostream& out, const UpdateReport& report) {
   out << "\n";
   for (const TargetResult& r : report.Targets) {
     const char* mark = "•";
-    if (r.State == kUpdated) mark = "✓";
-    else if (r.State == kFailed) mark = "✗";
+    if (r.State == kUpdated)
+      mark = "✓";
+    else if (r.State == kFailed)
+      mark = "✗";
     out << mark << " " << r.ID << ": " << r.State << " (" << r.Path << ")\n";
     if (!r.Message.empty()) out << "    - " << r.Message << "\n";
   }

@@ -13,10 +13,13 @@ namespace vorlane::update {
 
 /// The state of one target: exactly one of the four texts below.
 using TargetState = std::string;
-inline constexpr std::string_view kUpdated = "updated";  ///< its files changed (or would, in a dry run)
-inline constexpr std::string_view kSkipped = "skipped";  ///< its files are byte for byte as they would be written
-inline constexpr std::string_view kMissing = "missing";  ///< nothing installed, and nothing installed now
-inline constexpr std::string_view kFailed = "failed";    ///< its writer failed; Message says why
+inline constexpr std::string_view kUpdated =
+    "updated";  ///< its files changed (or would, in a dry run)
+inline constexpr std::string_view kSkipped =
+    "skipped";  ///< its files are byte for byte as they would be written
+inline constexpr std::string_view kMissing =
+    "missing";  ///< nothing installed, and nothing installed now
+inline constexpr std::string_view kFailed = "failed";  ///< its writer failed; Message says why
 
 /// One target run.
 struct TargetResult {

@@ -76,17 +76,42 @@ TEST(UpdateReportForms, TextAndJSON) {
 }
 
 TEST(HarnessTargetIDs, FixedOrderAndCatalogSplit) {
-  const std::vector<std::string> want = {
-      "claude-skill", "git-branch-guard-script", "credential-guard-script",
-      "claude-credential-guard", "claude-git-branch-guard", "claude-agents", "claude-skills",
-      "codex-credential-guard", "codex-git-branch-guard", "codex-agents", "codex-skills",
-      "gemini-credential-guard", "gemini-git-branch-guard", "gemini-agents", "gemini-skills",
-      "antigravity-agents", "antigravity-skills", "cursor-credential-guard",
-      "cursor-git-branch-guard", "cursor-agents", "cursor-skills", "copilot-credential-guard",
-      "copilot-git-branch-guard", "copilot-agents", "copilot-skills",
-      "windsurf-credential-guard", "windsurf-agents", "windsurf-skills", "amazonq-agents",
-      "amazonq-skills", "opencode-agents", "opencode-skills", "kiro-credential-guard",
-      "kiro-git-branch-guard", "kiro-agents", "kiro-skills"};
+  const std::vector<std::string> want = {"claude-skill",
+                                         "git-branch-guard-script",
+                                         "credential-guard-script",
+                                         "claude-credential-guard",
+                                         "claude-git-branch-guard",
+                                         "claude-agents",
+                                         "claude-skills",
+                                         "codex-credential-guard",
+                                         "codex-git-branch-guard",
+                                         "codex-agents",
+                                         "codex-skills",
+                                         "gemini-credential-guard",
+                                         "gemini-git-branch-guard",
+                                         "gemini-agents",
+                                         "gemini-skills",
+                                         "antigravity-agents",
+                                         "antigravity-skills",
+                                         "cursor-credential-guard",
+                                         "cursor-git-branch-guard",
+                                         "cursor-agents",
+                                         "cursor-skills",
+                                         "copilot-credential-guard",
+                                         "copilot-git-branch-guard",
+                                         "copilot-agents",
+                                         "copilot-skills",
+                                         "windsurf-credential-guard",
+                                         "windsurf-agents",
+                                         "windsurf-skills",
+                                         "amazonq-agents",
+                                         "amazonq-skills",
+                                         "opencode-agents",
+                                         "opencode-skills",
+                                         "kiro-credential-guard",
+                                         "kiro-git-branch-guard",
+                                         "kiro-agents",
+                                         "kiro-skills"};
   EXPECT_EQ(harnessTargetIDs(), want);
 
   struct Case {
@@ -94,7 +119,7 @@ TEST(HarnessTargetIDs, FixedOrderAndCatalogSplit) {
     const char* harness;  // nullptr: no split
     const char* kind;
   } cases[] = {
-      {"kiro-agents", "kiro", "agents"}, {"codex-skills", "codex", "skills"},
+      {"kiro-agents", "kiro", "agents"},  {"codex-skills", "codex", "skills"},
       {"claude-skill", nullptr, nullptr}, {"-agents", "", "agents"},
       {"agents", nullptr, nullptr},       {"claude-credential-guard", nullptr, nullptr},
   };
