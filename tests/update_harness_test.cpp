@@ -625,8 +625,9 @@ TEST(UpdateHarness, SharedHookFilesAsFound) {
     } else {
       EXPECT_EQ(json::parse(h.Read(c.rel)), json::parse(Expand(c.after, p.home())));
       // Integers keep every digit.
-      if (c.before.find("12345678901234567890") != std::string::npos)
+      if (c.before.find("12345678901234567890") != std::string::npos) {
         EXPECT_NE(h.Read(c.rel).find("\"n\": 12345678901234567890,"), std::string::npos);
+      }
     }
   }
 }
