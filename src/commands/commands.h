@@ -10,6 +10,9 @@ std::unique_ptr<cli::Command> newHelpCmd();
 /// `init`: sets up governance in the current directory (questionnaire,
 /// scaffold, AI tools).
 std::unique_ptr<cli::Command> newInitCmd();
+/// `update`: re-applies the current templates; `update harness` does so in
+/// the home directory.
+std::unique_ptr<cli::Command> newUpdateCmd();
 /// `skills`: lists, installs, updates and uninstalls the catalog's skills.
 std::unique_ptr<cli::Command> newSkillsCmd();
 /// `agents`: the same for agents, plus `agents models`.

@@ -47,6 +47,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
   };
   static constexpr Entry kCommands[] = {
       {"init", newInitCmd},                   // 1
+      {"update", newUpdateCmd},               // 2
       {"skills", newSkillsCmd},               // 3
       {"agents", newAgentsCmd},               // 4
       {"adr", newADRCmd},                     // 5

@@ -58,6 +58,7 @@ std::string vorlaneConfigText(const harness::ScaffoldConfig& cfg, std::string_vi
 
 std::set<std::string> presentTopLevelKeys(std::string_view text) {
   std::set<std::string> keys;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
   text::SplitIter it{text, "\n"};
   std::string_view line;
   while (it.Next(&line)) {
@@ -67,6 +68,9 @@ std::set<std::string> presentTopLevelKeys(std::string_view text) {
     if (colon == std::string_view::npos || colon == 0) continue;
     std::string_view key = line.substr(0, colon);
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    // A quoted key names the same setting for the loader.
+    if (key.size() >= 2 && (key.front() == '"' || key.front() == '\'') && key.back() == key.front())
+      key = key.substr(1, key.size() - 2);
     keys.emplace(key);
   }
   return keys;

@@ -130,6 +130,8 @@ TEST_F(ScaffoldRoot, AnExistingConfigurationOnlyGainsTheBlocksItLacks) {
       {"empty file", "", kAllBlocks},
       {"a blank before the colon",
        without(kEvery, "rules:\n  other: off\n") + "rules :\n  x: off\n", ""},
+      {"a quoted key after a byte-order mark",
+       "\xEF\xBB\xBF\"rules\":\n  x: off\n" + without(kEvery, "rules:\n  other: off\n"), ""},
       {"comments and indented lines are no keys",
        "# frontend: react\n  backend: go\n" +
            without(without(kEvery, "frontend: vue\n"), "backend: go\n"),
