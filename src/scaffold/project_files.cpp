@@ -213,8 +213,9 @@ Result<bool> GeneratePomXML(const harness::ScaffoldConfig& cfg) {
   Result<std::string> root = project::Root();
   if (!root.ok()) return pathguard::RefuseUnverifiableRoot("pom.xml", root.error());
   const std::string target = path::Join(*root, "pom.xml");
-  if (Status s = pathguard::RejectAndReport(*root, target); !s.ok()) return std::move(s).take_error();
+  // Whatever stands at pom.xml is the project's own and is not written to.
   if (fs::Lstat(target).ok()) return false;
+  if (Status s = pathguard::RejectAndReport(*root, target); !s.ok()) return std::move(s).take_error();
   // Created only: a pom.xml that appears meanwhile is the project's, not ours.
   Status s = pathguard::WriteInPlace(*root, target, text, 0644, pathguard::WriteMode::kExclusive);
   if (!s.ok()) {
