@@ -4,9 +4,12 @@
 
 #include <ostream>
 
+#include "base/runenv.h"
 #include "commands/commands.h"
 #include "update/harness.h"
+#include "update/project.h"
 #include "update/report.h"
+#include "update/stdout.h"
 
 namespace vorlane::commands {
 
@@ -92,10 +95,21 @@ std::unique_ptr<cli::Command> newUpdateCmd() {
   cmd->long_text = kUpdateLong;
   AddUpdateFlags(*cmd);
   // No argument check: a word that names no subcommand is ignored.
-  cmd->run = [](cli::Command&, const cli::Args&) -> Status {
-    return MakeError(
-        "vorlane update: the project update is not available in this build "
-        "(`vorlane update harness` updates the home directory)");
+  cmd->run = [](cli::Command& c, const cli::Args&) -> Status {
+    const std::string dir = runenv::getwd().value_or("");
+    const update::UpdateOptions options = OptionsFrom(c);
+    const bool json = c.GetBool("json");
+    if (!options.DryRun && !json && options.Targets.empty() && !options.InstallMissing)
+      return update::Update(dir, c.Out());
+    Result<update::UpdateReport> report = MakeError("no report");
+    auto run = [&]() -> Status {
+      report = update::UpdateProject(dir, options, c.Out());
+      return Status::Ok();
+    };
+    // With --json the writers' own lines must not mix with the document.
+    (void)(json ? update::silenceStdout(run) : run());
+    if (!report.ok()) return std::move(report).take_error();
+    return RenderReport(c, *report, "vorlane update");
   };
   cmd->Add(newUpdateHarnessCmd());
   return cmd;

@@ -143,13 +143,16 @@ std::string gitlabCIText(std::string_view version) {
   return s;
 }
 
-Status generateCIWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out) {
-  if (cfg.CI == "github-actions") return generateGitHubActionsWorkflow(cfg, out);
-  if (cfg.CI == "gitlab-ci") return generateGitLabCIWorkflow(cfg, out);
+Status generateCIWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out, bool* wrote) {
+  if (wrote != nullptr) *wrote = false;
+  if (cfg.CI == "github-actions") return generateGitHubActionsWorkflow(cfg, out, wrote);
+  if (cfg.CI == "gitlab-ci") return generateGitLabCIWorkflow(cfg, out, wrote);
   return Status::Ok();
 }
 
-Status generateGitHubActionsWorkflow(const harness::ScaffoldConfig&, std::ostream& out) {
+Status generateGitHubActionsWorkflow(const harness::ScaffoldConfig&, std::ostream& out,
+                                     bool* wrote) {
+  if (wrote != nullptr) *wrote = false;
   Result<std::string> root = project::Root();
   if (!root.ok()) return Wrap("generateGitHubActionsWorkflow", std::move(root).take_error());
   const std::string workflows = path::Join(*root, ".github/workflows");
@@ -165,11 +168,13 @@ Status generateGitHubActionsWorkflow(const harness::ScaffoldConfig&, std::ostrea
                                          pathguard::WriteMode::kTruncate);
       !s.ok())
     return wrapWrite("writing CI workflow", std::move(s));
+  if (wrote != nullptr) *wrote = true;
   out << "  ✓ " << kGateWorkflowPath << "\n";
   return Status::Ok();
 }
 
-Status generateGitLabCIWorkflow(const harness::ScaffoldConfig&, std::ostream& out) {
+Status generateGitLabCIWorkflow(const harness::ScaffoldConfig&, std::ostream& out, bool* wrote) {
+  if (wrote != nullptr) *wrote = false;
   Result<std::string> root = project::Root();
   if (!root.ok()) return Wrap("generateGitLabCIWorkflow", std::move(root).take_error());
   if (Status s = pathguard::WriteInPlace(*root, path::Join(*root, kGitLabCIPath),
@@ -177,6 +182,7 @@ Status generateGitLabCIWorkflow(const harness::ScaffoldConfig&, std::ostream& ou
                                          pathguard::WriteMode::kTruncate);
       !s.ok())
     return wrapWrite("writing GitLab CI", std::move(s));
+  if (wrote != nullptr) *wrote = true;
   out << "  ✓ " << kGitLabCIPath << "\n";
   return Status::Ok();
 }

@@ -34,16 +34,21 @@ std::string gateWorkflowText(bool producer, std::string_view version);
 std::string gitlabCIText(std::string_view version);
 
 /// By `cfg.CI`: "github-actions" → generateGitHubActionsWorkflow,
-/// "gitlab-ci" → generateGitLabCIWorkflow, anything else → nothing.
-Status generateCIWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out);
+/// "gitlab-ci" → generateGitLabCIWorkflow, anything else → nothing. When
+/// `wrote` is given it tells whether a workflow file was written (a deferred
+/// gate or an unknown value writes none).
+Status generateCIWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out,
+                          bool* wrote = nullptr);
 
 /// Writes the gate workflow (form by IsProducerModule of the project root,
 /// this build's version) unless the discovery workflow is present, in which
 /// case it prints the notice "  ℹ … já existe — … não será escrito" and
 /// writes nothing.
-Status generateGitHubActionsWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out);
+Status generateGitHubActionsWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out,
+                                     bool* wrote = nullptr);
 
 /// Writes .gitlab-ci-vorlane.yml for this build's version.
-Status generateGitLabCIWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out);
+Status generateGitLabCIWorkflow(const harness::ScaffoldConfig& cfg, std::ostream& out,
+                                 bool* wrote = nullptr);
 
 }  // namespace vorlane::scaffold
