@@ -43,6 +43,12 @@ std::string buildValidateScript(const harness::ScaffoldConfig& cfg) {
   return s;
 }
 
+std::string_view discoverValidateScriptTemplate() {
+  return "#!/usr/bin/env bash\n"
+         "set -euo pipefail\n"
+         "vorlane validate\n";
+}
+
 std::string_view attentionSignalScriptTemplate() {
   return embed::Find("assets/scaffold/vorlane-attention-signal.sh").value_or("");
 }

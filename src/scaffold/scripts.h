@@ -18,6 +18,10 @@ namespace vorlane::scaffold {
 /// "angular": `PkgManager`, "none" read as npm, then " run build").
 std::string buildValidateScript(const harness::ScaffoldConfig& cfg);
 
+/// The shorter scripts/vorlane-validate.sh that discovery writes (55 bytes):
+/// the gate alone, under bash's strict mode.
+std::string_view discoverValidateScriptTemplate();
+
 /// scripts/vorlane-attention-signal.sh: run by a harness hook when the agent
 /// turns to the user; writes <roadmap_dir>/.vorlane-attention.json.
 std::string_view attentionSignalScriptTemplate();
