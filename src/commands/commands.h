@@ -50,6 +50,9 @@ std::unique_ptr<cli::Command> newMetricsCmd();
 std::unique_ptr<cli::Command> newSyncCmd();
 /// `context`: prints the governance context (documents, findings, score) for a language model.
 std::unique_ptr<cli::Command> newContextCmd();
+/// `doctor`: drift of the installed agents and skills, of the scaffold's
+/// generated files and, with --remote, of the repository's protection.
+std::unique_ptr<cli::Command> newDoctorCmd();
 /// `audit-surface`: what in a git ref would execute or instruct an agent, read
 /// from git objects without a checkout (text or --json).
 std::unique_ptr<cli::Command> newAuditSurfaceCmd();

@@ -72,6 +72,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
       {"commit", newCommitCmd},               // 25
       {"push", newPushCmd},                   // 26
       {"changelog", newChangelogCmd},         // 27
+      {"doctor", newDoctorCmd},               // 28
       {"audit-surface", newAuditSurfaceCmd},  // 29
       {"guard", newGuardCmd},                 // 30
   };

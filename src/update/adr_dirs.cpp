@@ -30,7 +30,8 @@ std::string_view trimmedLine(std::string_view line) {
 std::string indentOf(std::string_view line) {
   std::string_view t = trimmedLine(line);
   size_t end = line.find_last_not_of(" \t");
-  std::string_view right = end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+  std::string_view right =
+      end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
   return std::string(right.substr(0, right.size() - t.size()));
 }
 

@@ -25,28 +25,32 @@ namespace vorlane::update {
 
 namespace {
 
-const std::vector<std::string> kRulesFiles = {
-    "CLAUDE.md", "AGENTS.md", "GEMINI.md", ".github/copilot-instructions.md", ".windsurfrules",
-    ".amazonq/developer/guidelines.md", ".cursor/rules/vorlane.mdc"};
+const std::vector<std::string> kRulesFiles = {"CLAUDE.md",
+                                              "AGENTS.md",
+                                              "GEMINI.md",
+                                              ".github/copilot-instructions.md",
+                                              ".windsurfrules",
+                                              ".amazonq/developer/guidelines.md",
+                                              ".cursor/rules/vorlane.mdc"};
 
-const std::vector<std::string> kHookFiles = {
-    ".claude/settings.json",
-    ".codex/hooks.json",
-    ".gemini/settings.json",
-    ".kiro/hooks/vorlane-attention.json",
-    ".github/hooks/vorlane-attention.json",
-    ".cursor/hooks.json",
-    "scripts/vorlane-attention-signal.sh",
-    "scripts/vorlane-attention-cleanup.sh",
-    "scripts/vorlane-credential-guard.sh",
-    "scripts/vorlane-git-branch-guard.sh",
-    ".windsurf/hooks.json",
-    ".amazonq/cli-agents/q_cli_default.json"};
+const std::vector<std::string> kHookFiles = {".claude/settings.json",
+                                             ".codex/hooks.json",
+                                             ".gemini/settings.json",
+                                             ".kiro/hooks/vorlane-attention.json",
+                                             ".github/hooks/vorlane-attention.json",
+                                             ".cursor/hooks.json",
+                                             "scripts/vorlane-attention-signal.sh",
+                                             "scripts/vorlane-attention-cleanup.sh",
+                                             "scripts/vorlane-credential-guard.sh",
+                                             "scripts/vorlane-git-branch-guard.sh",
+                                             ".windsurf/hooks.json",
+                                             ".amazonq/cli-agents/q_cli_default.json"};
 
 // The instruction files by which the hook writers recognise a harness in use
 // (the Cursor rules file is not one of them).
 const std::vector<std::string> kHarnessMarkers = {
-    "CLAUDE.md",      "AGENTS.md", "GEMINI.md", ".github/copilot-instructions.md",
+    "CLAUDE.md",      "AGENTS.md",
+    "GEMINI.md",      ".github/copilot-instructions.md",
     ".windsurfrules", ".amazonq/developer/guidelines.md"};
 
 const std::vector<std::string> kCIFiles = {std::string(scaffold::kGateWorkflowPath),
@@ -103,7 +107,8 @@ void warn(std::ostream& out, std::string_view what, const Status& s) {
 }  // namespace
 
 Status Update(const std::string& dir, std::ostream& out) {
-  if (!fs::Stat(path::Join(dir, "vorlane.yaml")).ok()) return MakeError(std::string(kNoProjectConfig));
+  if (!fs::Stat(path::Join(dir, "vorlane.yaml")).ok())
+    return MakeError(std::string(kNoProjectConfig));
   if (Status s = ensureGlobalADRDirRegistered(dir, out); !s.ok()) warn(out, "adr_dirs", s);
 
   VORLANE_TRY(inside, ScopedChdir::Enter(dir));
@@ -175,7 +180,7 @@ std::string projectTargetPath(const std::string& id, const harness::ScaffoldConf
     // The two attention scripts show as one pattern.
     if (p == "scripts/vorlane-attention-cleanup.sh") continue;
     shown.push_back(p == "scripts/vorlane-attention-signal.sh" ? "scripts/vorlane-attention-*.sh"
-                                                                : p);
+                                                               : p);
   }
   std::string out;
   for (const std::string& p : shown) out += (out.empty() ? "" : ", ") + p;
@@ -193,8 +198,8 @@ std::vector<std::string> buildSandboxInclusion(const std::vector<std::string>& s
 }
 
 TargetResult runProjectTarget(const std::string& id, const std::string& dir,
-                              const UpdateOptions& options,
-                              const harness::ScaffoldConfig& settings, std::ostream& out) {
+                              const UpdateOptions& options, const harness::ScaffoldConfig& settings,
+                              std::ostream& out) {
   const std::string display = projectTargetPath(id, settings);
   if (id == "codex-project-agents") {
     if (!exists(dir, "AGENTS.md") && !exists(dir, ".codex"))

@@ -49,8 +49,8 @@ std::vector<std::string> buildSandboxInclusion(const std::vector<std::string>& s
 /// One target run on the files under `dir` (the project or the dry-run
 /// copy); the writers' own lines go to `out`.
 TargetResult runProjectTarget(const std::string& id, const std::string& dir,
-                              const UpdateOptions& options,
-                              const harness::ScaffoldConfig& settings, std::ostream& out);
+                              const UpdateOptions& options, const harness::ScaffoldConfig& settings,
+                              std::ostream& out);
 
 /// The selected targets of the project in `dir`, run in declared order; with
 /// DryRun on a private copy of the files they own ("vorlane-update-…" in the

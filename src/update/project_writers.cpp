@@ -56,8 +56,9 @@ Status lefthookEntry(const std::string& root, const std::string& target, std::os
   }
   Status written;
   if (!scaffold::presentTopLevelKeys(text).count("pre-commit")) {
-    written = pathguard::WriteInPlace(root, target, "\n" + std::string(scaffold::lefthookPreCommitBlock()),
-                                      0644, pathguard::WriteMode::kAppend);
+    written = pathguard::WriteInPlace(root, target,
+                                      "\n" + std::string(scaffold::lefthookPreCommitBlock()), 0644,
+                                      pathguard::WriteMode::kAppend);
   } else {
     std::optional<std::string> edited = scaffold::insertLefthookValidate(text);
     if (!edited) {
@@ -175,7 +176,8 @@ Status updateDetectedCodexIntegrations(const std::string& dir, std::ostream& out
       ++count;
     }
   }
-  if (count > 0) out << fmt::format("  ✓ {} Codex agent/skill artifact(s) migrated or updated\n", count);
+  if (count > 0)
+    out << fmt::format("  ✓ {} Codex agent/skill artifact(s) migrated or updated\n", count);
   return Status::Ok();
 }
 
@@ -188,7 +190,8 @@ Status codexProjectAgentsApply(const std::string& dir, const UpdateOptions& opti
   if (Status s = withChdir(dir,
                            [&]() -> Status {
                              VORLANE_TRY(cfg, config::Load());
-                             models = in::AgentModels(cfg.AgentModels.begin(), cfg.AgentModels.end());
+                             models =
+                                 in::AgentModels(cfg.AgentModels.begin(), cfg.AgentModels.end());
                              return Status::Ok();
                            });
       !s.ok())
