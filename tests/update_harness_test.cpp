@@ -360,10 +360,11 @@ TEST(UpdateHarness, CallErrorsChangeNothing) {
       // The first undeclared id stops the run before the declared one runs.
       {{"update", "harness", "--install-missing", "--targets", "claude-skill,claude-agent,x"},
        "Error: unknown target \"claude-agent\"\n"},
-      // The project update is not part of this build, with or without words.
-      {{"update"}, "Error: vorlane update: the project update is not available in this build"},
+      // The project update needs a project, with or without words, and never
+      // reaches into the home directory.
+      {{"update"}, "Error: vorlane.yaml não encontrado — execute vorlane init primeiro\n"},
       {{"update", "extra", "--dry-run"},
-       "Error: vorlane update: the project update is not available in this build"},
+       "Error: vorlane.yaml não encontrado — execute vorlane init primeiro\n"},
   };
   for (const Case& c : cases) {
     TempProject p;
