@@ -256,7 +256,8 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
   };
   if (opts.stdin_data && ::pipe2(in_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
   const bool capture_out = !opts.inherit_stdout && !opts.discard_output;
-  const bool capture_err = !opts.inherit_stderr && !opts.discard_output;
+  const bool capture_err =
+      !opts.inherit_stderr && !opts.discard_output && !(opts.combine_output && capture_out);
   if (capture_out && ::pipe2(out_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
   if (capture_err && ::pipe2(err_pipe, O_CLOEXEC) != 0) return pipe_error(errno);
 
@@ -273,6 +274,8 @@ Result<Output> Run(const std::vector<std::string>& argv, const Options& opts) {
   } else {
     if (capture_out) posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     if (capture_err) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    if (opts.combine_output && capture_out && !opts.inherit_stderr)
+      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
   }
   if (!opts.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, opts.dir.c_str());
 

@@ -33,6 +33,10 @@ struct Options {
   /// and a background process left holding the output open cannot keep
   /// the caller waiting once the child itself has exited.
   bool discard_output = false;
+  /// Capture standard error in the same pipe as standard output, so
+  /// `Output::out` holds both interleaved as the child wrote them and
+  /// `Output::err` stays empty.
+  bool combine_output = false;
   /// Share our standard input, output and error with the child (a client
   /// that may prompt, or whose messages the user must see unchanged). While
   /// it runs we ignore the terminal's interrupt and quit keys, as system()

@@ -52,6 +52,14 @@ TEST(ProcessRun, ExitStatusAndSignalsAreOutputNotErrors) {
   EXPECT_EQ(args.out, "a b|$HOME|*||");
 }
 
+TEST(ProcessRun, CombinedOutputKeepsTheOrderOfWrites) {
+  Options combined;
+  combined.combine_output = true;
+  Output o = MustRun({"sh", "-c", "echo one; echo two >&2; echo three"}, combined);
+  EXPECT_EQ(o.out, "one\ntwo\nthree\n");
+  EXPECT_EQ(o.err, "");
+}
+
 TEST(ProcessRun, AttachedToTheTerminalReportsHowTheChildEnded) {
   Options attached;
   attached.attach_terminal = true;

@@ -42,6 +42,10 @@ std::unique_ptr<cli::Command> newRoadmapNewCmd();
 std::unique_ptr<cli::Command> newRoadmapMoveCmd();
 /// `log`: lists the last lines of the roadmap transition log.
 std::unique_ptr<cli::Command> newLogCmd();
+/// `discover`: scans an existing project; `--init` writes a calibrated
+/// vorlane.yaml and installs the gates, `--bootstrap-log` writes retroactive
+/// transition lines.
+std::unique_ptr<cli::Command> newDiscoverCmd();
 /// `serve`: the local dashboard and its JSON API over HTTP.
 std::unique_ptr<cli::Command> newServeCmd();
 /// `metrics`: cycle time, throughput and work-in-progress age from the transition log.

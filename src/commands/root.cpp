@@ -60,6 +60,7 @@ std::unique_ptr<cli::Command> newRootCmd() {
       {"configure", newConfigureCmd},         // 12
       {"version", newVersionCmd},             // 13
       {"log", newLogCmd},                     // 14
+      {"discover", newDiscoverCmd},           // 15
       {"serve", newServeCmd},                 // 16
       {"metrics", newMetricsCmd},             // 17
       {"sync", newSyncCmd},                   // 18

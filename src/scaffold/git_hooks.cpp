@@ -87,14 +87,14 @@ bool lefthookValidatePresent(std::string_view text) {
   return false;
 }
 
-std::optional<std::string> insertLefthookValidate(std::string_view text) {
+std::optional<std::string> insertLefthookValidate(std::string_view text, std::string_view run) {
   std::vector<std::string> lines = text::Split(text, "\n");
   PreCommitBlock block;
   for (size_t i = 0; i < lines.size(); ++i) {
     block.see(lines[i]);
     if (block.inside && trimBlanks(lines[i]) == "commands:") {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                   {"    vorlane-validate:", "      run: vorlane validate"});
+                   {"    vorlane-validate:", "      run: " + std::string(run)});
       return text::Join(lines, "\n");
     }
   }

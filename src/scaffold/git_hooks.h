@@ -33,11 +33,12 @@ std::string_view lefthookCommitMsgBlock();
 /// any depth.
 bool lefthookValidatePresent(std::string_view text);
 
-/// `text` with "    vorlane-validate:" and "      run: vorlane validate"
-/// inserted right after the first "commands:" line of its top-level
-/// pre-commit block, every other byte unchanged; nothing when the block has
-/// no such line (or never opens: "pre-commit:" must stand alone on its line).
-std::optional<std::string> insertLefthookValidate(std::string_view text);
+/// `text` with "    vorlane-validate:" and "      run: " + `run` inserted
+/// right after the first "commands:" line of its top-level pre-commit block,
+/// every other byte unchanged; nothing when the block has no such line (or
+/// never opens: "pre-commit:" must stand alone on its line).
+std::optional<std::string> insertLefthookValidate(std::string_view text,
+                                                  std::string_view run = "vorlane validate");
 
 /// By `cfg.Hooks`: "husky" → generateHuskyHook, "lefthook" →
 /// generateLefthookHook, anything else → nothing.
