@@ -223,8 +223,9 @@ void Execute(int argc, char** argv) {
   auto root = newRootCmd();
   int status = runTree(root, args, std::cout, std::cerr);
   // The tree lives until the process ends: taking it apart would only cost
-  // time on every run.
-  (void)root.release();
+  // time on every run. Kept reachable so leak checkers do not report it.
+  static cli::Command* kept = nullptr;
+  kept = root.release();
   std::cout.flush();
   if (status != 0) std::exit(status);
 }
