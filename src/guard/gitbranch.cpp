@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "base/fs.h"
+#include "base/json.h"
 #include "base/path.h"
 #include "base/runenv.h"
 #include "guard/gitbranch_match.h"
@@ -107,30 +108,9 @@ bool FindProjectRoot(const std::string& dir, std::string* root) {
 }
 
 std::string denyRecord(std::string_view reason) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out =
-      R"({"hookSpecificOutput":{"hookEventName":"PreToolUse","permissionDecision":"deny",)"
-      R"("permissionDecisionReason":")";
-  for (char ch : reason) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xF]);
-        } else {
-          out.push_back(ch);
-        }
-    }
-  }
-  out += "\"}}";
-  return out;
+  return R"({"hookSpecificOutput":{"hookEventName":"PreToolUse","permissionDecision":"deny",)"
+         R"("permissionDecisionReason":)" +
+         json::QuoteString(reason, false) + "}}";
 }
 
 int denyOut(std::ostream& out, std::ostream& err, std::string_view reason) {
