@@ -116,8 +116,7 @@ std::vector<integrations::DoctorFinding> runDoctorRemote(const GitExec& git,
   }
 
   // 2 and 3. Only GitHub is asked.
-  ExecResult url = git({"remote", "get-url", "origin"});
-  const std::string origin = url.ok() ? text::TrimSpace(url.out) : "";
+  const std::string origin = originURL(git);
   Result<Resolution> res = Resolve("", configuredForge, origin, repoDir);
   if (!res.ok() || res->forge != "github") {
     findings.push_back(NotEvaluated(

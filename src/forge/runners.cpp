@@ -90,4 +90,9 @@ Status RunGitOnTerminal(const std::vector<std::string>& args) {
   return Status::Ok();
 }
 
+std::string originURL(const GitExec& git) {
+  ExecResult r = git({"remote", "get-url", "origin"});
+  return r.ok() ? text::TrimSpace(r.out) : "";
+}
+
 }  // namespace vorlane::forge

@@ -33,6 +33,9 @@ struct ExecResult {
 
 /// Runs git with an argument list.
 using GitExec = std::function<ExecResult(const std::vector<std::string>& args)>;
+
+/// `git remote get-url origin` through `git`, trimmed; "" on any failure.
+std::string originURL(const GitExec& git);
 /// Runs gh with an argument list, output untouched.
 using GhExec = std::function<ExecResult(const std::vector<std::string>& args)>;
 /// Runs a forge client on the terminal.

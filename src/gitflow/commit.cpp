@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "forge/runners.h"
+#include "gitflow/heuristic.h"
 #include "project/locators.h"
 #include "validator/branch_match.h"
 
@@ -12,10 +13,6 @@ namespace vorlane::gitflow {
 namespace {
 
 bool isProtectedBranch(std::string_view b) { return b == "main" || b == "master"; }
-
-bool hasGovernedPrefix(std::string_view b) {
-  return b.starts_with("feat/") || b.starts_with("fix/") || b.starts_with("refactor/");
-}
 
 }  // namespace
 
@@ -32,7 +29,7 @@ Status runCommit(const std::string& message, const CommitDeps& deps) {
            "§1.\n";
     return MakeError("blocked: commit directly on " + text::Quote(branch) + " is not permitted");
   }
-  if (!hasGovernedPrefix(branch)) {
+  if (!validator::isGovernedBranch(branch)) {
     out << "vorlane commit: branch " << text::Quote(branch)
         << " does not follow feat/fix/refactor — committing without a roadmap check.\n";
   } else {
@@ -77,10 +74,7 @@ bool isTestFile(std::string_view path) {
 std::string suggestedCommitType(const std::vector<StagedFile>& files) {
   auto all = [&](auto pred) { return std::all_of(files.begin(), files.end(), pred); };
   if (all([](const StagedFile& f) { return isTestFile(f.path); })) return "test";
-  if (all([](const StagedFile& f) {
-        return f.path.starts_with("docs/") || f.path.starts_with("vault/") ||
-               f.path.ends_with(".md");
-      }))
+  if (all([](const StagedFile& f) { return isDocPath(f.path); }))
     return "docs";
   for (const StagedFile& f : files)
     if (f.status == "A" && f.path.starts_with("internal/commands/")) return "feat";

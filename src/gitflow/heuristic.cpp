@@ -14,12 +14,25 @@ std::string actionFor(std::string_view code) {
   return "keep";
 }
 
+std::vector<std::string> splitNonEmptyLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (const std::string& l : text::Split(text, "\n")) {
+    std::string t = text::TrimSpace(l);
+    if (!t.empty()) lines.push_back(std::move(t));
+  }
+  return lines;
+}
+
+bool isDocPath(std::string_view path) {
+  return path.starts_with("docs/") || path.starts_with("vault/") || path.ends_with(".md");
+}
+
 bool isDocOrConfigPath(std::string_view path) {
   static constexpr std::array<std::string_view, 5> kBaseNames = {
       ".gitignore", ".gitattributes", ".editorconfig", "vorlane.yaml", "LICENSE"};
   static constexpr std::array<std::string_view, 6> kSuffixes = {".yaml", ".yml", ".json",
                                                                 ".toml", ".ini", ".cfg"};
-  if (path.starts_with("docs/") || path.starts_with("vault/") || path.ends_with(".md")) return true;
+  if (isDocPath(path)) return true;
   size_t slash = path.rfind('/');
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (std::string_view b : kBaseNames)

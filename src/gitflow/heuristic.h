@@ -19,6 +19,12 @@ namespace vorlane::gitflow {
 /// review_doc_config or pending_work.
 BranchDecision evaluateBranchIntegration(const std::string& branch, const forge::GitExec& git);
 
+/// True for documentation paths: under docs/ or vault/, or ending in .md.
+bool isDocPath(std::string_view path);
+
+/// `text` split into lines, each trimmed, empty ones dropped.
+std::vector<std::string> splitNonEmptyLines(std::string_view text);
+
 /// True for documentation and configuration paths: under docs/ or vault/,
 /// ending in .md, .yaml, .yml, .json, .toml, .ini or .cfg, or named
 /// .gitignore, .gitattributes, .editorconfig, vorlane.yaml or LICENSE.

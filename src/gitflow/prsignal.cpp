@@ -1,9 +1,11 @@
 #include "gitflow/prsignal.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "base/json.h"
 #include "base/text.h"
+#include "forge/resolve.h"
 #include "gitflow/heuristic.h"
 
 namespace vorlane::gitflow {
@@ -69,32 +71,9 @@ Result<PRSnapshot> DecodeSnapshot(std::string_view text) {
 }  // namespace
 
 HostOwnerRepo parseHostOwnerRepo(std::string_view raw) {
-  std::string url = text::TrimSpace(raw);
-  std::string host, rest;
-  if (url.starts_with("git@")) {
-    std::string after = url.substr(4);
-    size_t colon = after.find(':');
-    if (colon == std::string::npos) return {};
-    host = after.substr(0, colon);
-    rest = after.substr(colon + 1);
-  } else {
-    std::string after;
-    bool known = false;
-    for (std::string_view scheme : {"ssh://", "https://", "http://"}) {
-      if (url.starts_with(scheme)) {
-        after = url.substr(scheme.size());
-        known = true;
-        break;
-      }
-    }
-    if (!known) return {};
-    if (size_t at = after.find('@'); at != std::string::npos) after = after.substr(at + 1);
-    size_t slash = after.find('/');
-    if (slash == std::string::npos) return {};
-    host = after.substr(0, slash);
-    rest = after.substr(slash + 1);
-  }
-  host = text::ToLower(host);
+  std::optional<forge::RemoteParts> remote = forge::splitRemoteURL(raw);
+  if (!remote) return {};
+  std::string host = text::ToLower(remote->host), rest = remote->path;
   if (size_t colon = host.find(':'); colon != std::string::npos) host = host.substr(0, colon);
   rest = text::TrimSuffix(rest, ".git");
   std::vector<std::string> parts;

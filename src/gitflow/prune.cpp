@@ -11,12 +11,7 @@ namespace vorlane::gitflow {
 Result<std::vector<std::string>> defaultListLocalBranches(const forge::GitExec& git) {
   forge::ExecResult r = git({"branch", "--format=%(refname:short)"});
   if (!r.ok()) return *r.error;
-  std::vector<std::string> names;
-  for (const std::string& line : text::Split(r.out, "\n")) {
-    std::string name = text::TrimSpace(line);
-    if (!name.empty()) names.push_back(std::move(name));
-  }
-  return names;
+  return splitNonEmptyLines(r.out);
 }
 
 std::string defaultCurrentBranchForPrune(const forge::GitExec& git) {
@@ -29,10 +24,8 @@ std::set<std::string> defaultWorktreeBranches(const forge::GitExec& git) {
   std::set<std::string> names;
   if (!r.ok()) return names;
   static constexpr std::string_view kPrefix = "branch refs/heads/";
-  for (const std::string& line : text::Split(r.out, "\n")) {
-    std::string trimmed = text::TrimSpace(line);
-    if (trimmed.starts_with(kPrefix)) names.insert(trimmed.substr(kPrefix.size()));
-  }
+  for (const std::string& line : splitNonEmptyLines(r.out))
+    if (line.starts_with(kPrefix)) names.insert(line.substr(kPrefix.size()));
   return names;
 }
 

@@ -136,8 +136,7 @@ Status runReleaseTag(std::string_view arg, const ReleaseTagDeps& deps) {
                      " already exists on origin. Choose a different version.");
 
   // 7 and 8. GitHub, with its client.
-  forge::ExecResult url = git({"remote", "get-url", "origin"});
-  const std::string origin = url.ok() ? text::TrimSpace(url.out) : "";
+  const std::string origin = forge::originURL(git);
   VORLANE_TRY(res, forge::Resolve("", deps.configuredForge, origin, deps.repoDir));
   if (res.forge != "github")
     return MakeError("vorlane release tag currently only supports GitHub (resolved forge: " +

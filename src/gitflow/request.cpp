@@ -1,6 +1,7 @@
 #include "gitflow/request.h"
 
 #include "base/text.h"
+#include "gitflow/heuristic.h"
 #include "gitflow/prsignal.h"
 
 namespace vorlane::gitflow {
@@ -53,9 +54,7 @@ void detectPendingSquashMerges(const std::string& current, const forge::GitExec&
   forge::ExecResult listed = git({"branch", "-r", "--no-merged", std::string(kPruneBase)});
   if (!listed.ok() || text::TrimSpace(listed.out).empty()) return;
   PRQuery prs = queryForgePRs(git, gh);
-  for (const std::string& raw : text::Split(listed.out, "\n")) {
-    std::string line = text::TrimSpace(raw);
-    if (line.empty()) continue;
+  for (const std::string& line : splitNonEmptyLines(listed.out)) {
     std::string ref = line.substr(0, line.find(" -> "));
     if (size_t slash = ref.find('/'); slash != std::string::npos && ref.substr(slash + 1) == "HEAD")
       continue;

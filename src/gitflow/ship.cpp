@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "forge/resolve.h"
+#include "gitflow/heuristic.h"
 #include "gitflow/request.h"
 #include "project/locators.h"
 #include "validator/branch_match.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kAllowedPrefixes = {"feat/", "fix/", "refactor/",
                                                               "chore/", "docs/"};
-constexpr std::array<std::string_view, 3> kGovernedPrefixes = {"feat/", "fix/", "refactor/"};
 
 template <size_t N>
 bool matchesPrefix(std::string_view branch, const std::array<std::string_view, N>& prefixes) {
@@ -45,10 +45,7 @@ struct Run {
     return deps.git(args);
   }
 
-  std::string originURL() const {
-    forge::ExecResult r = deps.git({"remote", "get-url", "origin"});
-    return r.ok() ? text::TrimSpace(r.out) : "";
-  }
+  std::string originURL() const { return forge::originURL(deps.git); }
 };
 
 Result<std::string> currentBranch(const Run& run) {
@@ -153,8 +150,7 @@ struct Fetched {
   bool moved = false;
 };
 
-Fetched fetchAndAdvise(const Run& run, const std::string& branch, bool watchLease,
-                       const std::string& fetchWarning) {
+Fetched fetchAndAdvise(const Run& run, const std::string& branch, bool watchLease) {
   Fetched f;
   if (run.dryRun) {
     run.out << "[dry-run] git fetch origin --prune\n";
@@ -164,7 +160,8 @@ Fetched fetchAndAdvise(const Run& run, const std::string& branch, bool watchLeas
   forge::ExecResult fetched = run.deps.git({"fetch", "origin", "--prune"});
   if (watchLease) f.moved = trackingRef(run, branch) != f.before;
   if (!fetched.ok()) {
-    run.out << fetchWarning;
+    run.out << "Warning: could not fetch origin (offline or no remote); skipping squash-merge "
+               "check.\n";
     return f;
   }
   detectPendingSquashMerges(branch, run.deps.git, run.deps.gh ? &run.deps.gh : nullptr, run.out);
@@ -205,22 +202,10 @@ std::string withoutUserInfo(const std::string& url) {
 
 }  // namespace
 
-std::vector<std::string> splitNonEmptyLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::string trimmed = text::TrimSpace(text);
-  if (trimmed.empty()) return lines;
-  for (const std::string& l : text::Split(trimmed, "\n")) {
-    std::string t = text::TrimSpace(l);
-    if (!t.empty()) lines.push_back(std::move(t));
-  }
-  return lines;
-}
-
 bool allDocOnly(const std::vector<std::string>& paths) {
   if (paths.empty()) return false;
-  return std::all_of(paths.begin(), paths.end(), [](const std::string& p) {
-    return p.starts_with("docs/") || p.starts_with("vault/") || p.ends_with(".md");
-  });
+  return std::all_of(paths.begin(), paths.end(),
+                     [](const std::string& p) { return isDocPath(p); });
 }
 
 Status runShip(const ShipOptions& opts, const ShipDeps& deps) {
@@ -236,7 +221,7 @@ Status runShip(const ShipOptions& opts, const ShipDeps& deps) {
   out << "Branch: " << branch << "\n";
   if (docOnly) {
     out << "Governance: skipped (doc-only change)\n";
-  } else if (!matchesPrefix(branch, kGovernedPrefixes)) {
+  } else if (!validator::isGovernedBranch(branch)) {
     out << "Governance: skipped (chore/docs branch)\n";
   } else if (Status s = governanceGate(run); !s.ok()) {
     return s;
@@ -246,9 +231,7 @@ Status runShip(const ShipOptions& opts, const ShipDeps& deps) {
     VORLANE_TRY(verified, verifyLease(run, branch, opts.forgeOverride));
     lease = verified;
   }
-  Fetched fetched = fetchAndAdvise(
-      run, branch, opts.forceWithLease,
-      "Warning: could not fetch origin (offline or no remote); skipping squash-merge check.\n");
+  Fetched fetched = fetchAndAdvise(run, branch, opts.forceWithLease);
 
   const std::string status = deps.git({"status", "--short"}).out;
   const std::string stat = deps.git({"diff", "--cached", "--stat"}).out;
@@ -362,7 +345,7 @@ Status runPush(bool dryRun, bool forceWithLease, const ShipDeps& deps) {
   if (Status s = refuseDefaultBranch(run, branch); !s.ok()) return s;
   if (Status s = refuseBranchPattern(branch); !s.ok()) return s;
   out << "Branch: " << branch << "\n";
-  if (!matchesPrefix(branch, kGovernedPrefixes)) {
+  if (!validator::isGovernedBranch(branch)) {
     out << "Governance: skipped (chore/docs branch)\n";
   } else if (Status s = governanceGate(run); !s.ok()) {
     return s;
@@ -371,9 +354,7 @@ Status runPush(bool dryRun, bool forceWithLease, const ShipDeps& deps) {
     Result<Lease> lease = verifyLease(run, branch, "");
     if (!lease.ok()) return std::move(lease).take_error();
   }
-  Fetched fetched = fetchAndAdvise(
-      run, branch, forceWithLease,
-      "Warning: could not fetch origin (offline or no remote); skipping squash-merge check.\n");
+  Fetched fetched = fetchAndAdvise(run, branch, forceWithLease);
   return pushBranch(run, branch, forceWithLease, fetched, "Pushed: ");
 }
 

@@ -58,9 +58,6 @@ Status runPush(bool dryRun, bool forceWithLease, const ShipDeps& deps);
 /// The real collaborators for the loaded configuration.
 ShipDeps defaultShipDeps(const config::ProjectConfig& cfg, std::ostream& out);
 
-/// `text` trimmed and split into lines, each trimmed, empty ones dropped.
-std::vector<std::string> splitNonEmptyLines(std::string_view text);
-
 /// True when there is at least one path and every path is under docs/ or
 /// vault/ or ends in .md.
 bool allDocOnly(const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "gitflow/fakegit.h"
+#include "gitflow/heuristic.h"
 
 namespace vorlane::gitflow {
 namespace {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "base/fs.h"
+#include "base/json.h"
 #include "base/path.h"
 #include "base/runenv.h"
 #include "base/text.h"
@@ -85,16 +86,12 @@ std::string credReadRoadmapDir(const std::string& yaml_path) {
 void credWriteAttention(const std::string& wd, const std::string& roadmap_dir,
                         std::string_view label) {
   const std::string timestamp = timefmt::UTC(runenv::now());
-  std::string message;
-  for (char c : "Possible " + std::string(label) +
-                    " detected in tool payload - review before materializing credentials in "
-                    "plain text.") {
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    if (c == '"' || c == '\\') message.push_back('\\');
-    message.push_back(c);
-  }
-  const std::string line = R"({"tool":"credential-guard","message":")" + message +
-                           R"(","level":"action_required","timestamp":")" + timestamp + "\"}\n";
+  const std::string message = "Possible " + std::string(label) +
+                              " detected in tool payload - review before materializing "
+                              "credentials in plain text.";
+  const std::string line = R"({"tool":"credential-guard","message":)" +
+                           json::QuoteString(message, false) +
+                           R"(,"level":"action_required","timestamp":")" + timestamp + "\"}\n";
   Result<std::string> root = pathguard::ResolveRoot(wd);
   if (!root.ok()) return;
   const std::string target =

@@ -222,14 +222,9 @@ bool credIsSimpleCmd(std::string_view command) {
 
 std::string credExtractToolInfoCwd(const std::vector<jsonview::Member>& members,
                                    const std::string& tool_name) {
-  const std::string_view* info = jsonview::Find(members, "tool_info");
-  if (info == nullptr || jsonview::IsNull(*info)) return "";
-  Result<std::vector<jsonview::Member>> obj = jsonview::Object(*info);
-  if (!obj.ok()) return "";
-  const std::string_view* cwd = jsonview::Find(*obj, "cwd");
-  std::string s;
-  if (cwd == nullptr || !DecodeStringMember(*cwd, &s)) return "";
-  return HostPath(s, tool_name);
+  Result<Nested> cwd = extractNested(members, "tool_info", "cwd");
+  if (!cwd.ok() || !cwd->found) return "";
+  return HostPath(cwd->value, tool_name);
 }
 
 namespace {
@@ -333,19 +328,6 @@ std::string credNonJSONLayerTwoB(std::string_view scan_text, const std::string& 
     if (!label.empty()) return label;
   }
   return "";
-}
-
-std::string credDeepScan(std::string_view payload, const std::string& cwd) {
-  payload = dropBOM(payload);
-  if (jsonview::Kind(payload) == '{') {
-    // Reading the members checks the whole payload.
-    Result<std::vector<jsonview::Member>> members = jsonview::Object(payload);
-    return members.ok() ? DeepScanMembers(*members, cwd) : "";
-  }
-  if (!jsonview::Validate(payload).ok()) return "";
-  CommandCollector collector;
-  collector.Walk(payload, 0);
-  return ScanCollected(collector, cwd, "");
 }
 
 std::string credDetect(std::string_view payload) {

@@ -49,10 +49,6 @@ std::string credSecondLayer(std::string_view command, const std::string& cwd,
 /// text in a payload that is not JSON.
 std::string credNonJSONLayerTwoB(std::string_view scan_text, const std::string& cwd);
 
-/// credSecondLayer for every command string of a JSON payload, up to depth
-/// 20 and about 50 strings.
-std::string credDeepScan(std::string_view payload, const std::string& cwd);
-
 /// The label of the token in the file `path` (quotation marks and trailing
 /// "}" and "," removed; symbolic links followed), which must be a regular
 /// file smaller than kScanFileLimit; "" otherwise.

@@ -130,14 +130,7 @@ int RunGitBranch(int in_fd, std::chrono::milliseconds idle, const std::string& c
   Result<std::string> wd = runenv::getwd();
   if (!wd.ok()) return 0;
   Result<std::string> resolved = path::EvalSymlinks(*wd);
-  std::string dir;
-  if (resolved.ok()) {
-    dir = std::move(resolved).value();
-  } else {
-    Result<std::string> again = runenv::getwd();
-    if (!again.ok()) return 0;
-    dir = std::move(again).value();
-  }
+  const std::string dir = resolved.ok() ? *resolved : *wd;
   std::string root;
   if (!FindProjectRoot(dir, &root)) return 0;
 
