@@ -175,7 +175,7 @@ Report RunAuditSurface(const std::string& ref, const std::string& base, const st
   std::vector<std::string> commands = gitLsTree(root, ref, kSlashCommandDir);
   std::sort(commands.begin(), commands.end());
   for (std::string& name : commands)
-    if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".md") == 0)
+    if (name.ends_with(".md"))
       report.InstructionFiles.push_back({std::move(name), "slash-command", true});
   report.LifecycleHooks = auditLifecycleHooks(root, ref);
   return report;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json.h"
+#include "base/json_fields.h"
 #include "base/text.h"
 #include "hookspec/harnesses.h"
 
@@ -22,23 +23,15 @@ constexpr std::array<std::string_view, 8> kScriptExtensions = {".sh", ".bash", "
 constexpr std::array<std::string_view, 11> kScriptInterpreters = {
     "bash", "sh", "dash", "zsh", "python", "python3", "python2", "node", "nodejs", "ruby", "perl"};
 
-bool startsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.compare(0, p.size(), p) == 0;
-}
-
-bool endsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
-
 std::string_view stripRootPrefix(std::string_view s) {
   for (std::string_view p : kProjectRootPrefixes)
-    if (startsWith(s, p)) return s.substr(p.size());
+    if (s.starts_with(p)) return s.substr(p.size());
   return s;
 }
 
 std::string scriptPathOf(std::string_view s) {
   for (std::string_view ext : kScriptExtensions)
-    if (endsWith(s, ext)) return std::string(s);
+    if (s.ends_with(ext)) return std::string(s);
   return "";
 }
 
@@ -46,25 +39,6 @@ std::string scriptPathOf(std::string_view s) {
 // The files are read the way a decoder into fixed records reads them: known
 // members only, names compared exactly and then without regard to case, null
 // as "not set", and any other JSON type in a known member fails the file.
-
-std::string kindOf(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::object: return "object";
-    case Json::value_t::array: return "array";
-    case Json::value_t::string: return "string";
-    case Json::value_t::boolean: return "bool";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "number";
-    default: return "null";
-  }
-}
-
-Error typeError(std::string_view field, std::string_view want, const Json& v) {
-  std::string into = field.empty() ? "value" : "field " + std::string(field);
-  return MakeError("json: cannot unmarshal " + kindOf(v) + " into " + into + " of type " +
-                   std::string(want));
-}
 
 /// The member `name` of `obj`, or nullptr when it is absent or null.
 const Json* member(const Json& obj, std::string_view name) {
@@ -85,7 +59,7 @@ const Json* member(const Json& obj, std::string_view name) {
 Status getString(const Json& obj, std::string_view name, std::string& out) {
   const Json* m = member(obj, name);
   if (m == nullptr) return Status::Ok();
-  if (!m->is_string()) return typeError(name, "string", *m);
+  if (!m->is_string()) return json::TypeError(name, "string", *m);
   out = m->get<std::string>();
   return Status::Ok();
 }
@@ -97,20 +71,20 @@ Status checkInt(const Json& obj, std::string_view name) {
   if (m->is_number_unsigned() &&
       m->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
     return Status::Ok();
-  return typeError(name, "int", *m);
+  return json::TypeError(name, "int", *m);
 }
 
 /// Ok with `*out` set to the member when it is an object, nullptr when it
 /// is absent or null.
 Status getObject(const Json& obj, std::string_view name, const Json** out) {
   *out = member(obj, name);
-  if (*out != nullptr && !(*out)->is_object()) return typeError(name, "object", **out);
+  if (*out != nullptr && !(*out)->is_object()) return json::TypeError(name, "object", **out);
   return Status::Ok();
 }
 
 Status getArray(const Json& obj, std::string_view name, const Json** out) {
   *out = member(obj, name);
-  if (*out != nullptr && !(*out)->is_array()) return typeError(name, "array", **out);
+  if (*out != nullptr && !(*out)->is_array()) return json::TypeError(name, "array", **out);
   return Status::Ok();
 }
 
@@ -121,7 +95,7 @@ template <typename F>
 Status forEachRecord(const Json& arr, std::string_view field, F each) {
   for (const Json& item : arr) {
     if (item.is_null()) continue;
-    if (!item.is_object()) return typeError(field, "object", item);
+    if (!item.is_object()) return json::TypeError(field, "object", item);
     Status st = each(item);
     if (!st.ok()) return st;
   }
@@ -144,7 +118,7 @@ Result<std::vector<HookTuple>> readEventMap(const Json& root, bool byTwoKeys, F 
   if (hooks == nullptr) return out;
   for (auto ev = hooks->begin(); ev != hooks->end(); ++ev) {
     if (ev->is_null()) continue;
-    if (!ev->is_array()) return typeError("hooks", "array", *ev);
+    if (!ev->is_array()) return json::TypeError("hooks", "array", *ev);
     std::vector<Entry> entries;
     Status st = forEachRecord(*ev, "hooks", [&](const Json& item) -> Status {
       Entry e;
@@ -289,7 +263,7 @@ Result<std::vector<HookTuple>> extractTuples(std::string_view runtime, std::stri
   Result<Json> doc = vorlane::json::Decode(content);
   if (!doc.ok()) return std::move(doc).take_error();
   if (doc->is_null()) return std::vector<HookTuple>{};
-  if (!doc->is_object()) return typeError("", "object", *doc);
+  if (!doc->is_object()) return json::TypeError("", "object", *doc);
   Result<std::vector<HookTuple>> tuples = std::vector<HookTuple>{};
   switch (rt->schema) {
     case Schema::kMatcherEntries: tuples = extractClaudeSchema(*doc); break;
@@ -317,7 +291,7 @@ std::string normalizeCommand(std::string_view command) {
       kScriptInterpreters.end()) {
     for (size_t i = 1; i < words.size() && candidate.empty(); ++i) {
       if (words[i] == "-c") return "";  // an inline program
-      if (startsWith(words[i], "-")) continue;
+      if (words[i].starts_with("-")) continue;
       candidate = words[i];
     }
     if (candidate.empty()) return "";

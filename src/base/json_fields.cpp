@@ -36,8 +36,9 @@ const nlohmann::json* Member(const nlohmann::json& obj, std::string_view key) {
 }  // namespace
 
 Error TypeError(std::string_view field, std::string_view want, const nlohmann::json& v) {
-  return MakeError("json: cannot unmarshal " + KindOf(v) + " into field " + std::string(field) +
-                   " of type " + std::string(want));
+  const std::string into = field.empty() ? "value" : "field " + std::string(field);
+  return MakeError("json: cannot unmarshal " + KindOf(v) + " into " + into + " of type " +
+                   std::string(want));
 }
 
 Status ExpectObject(const nlohmann::json& v, std::string_view what) {

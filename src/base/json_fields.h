@@ -11,7 +11,9 @@
 
 namespace vorlane::json {
 
-/// "json: cannot unmarshal <kind of v> into field <field> of type <want>".
+/// "json: cannot unmarshal <kind of v> into field <field> of type <want>";
+/// "into value" instead of "into field <field>" when `field` is empty (the
+/// document itself).
 Error TypeError(std::string_view field, std::string_view want, const nlohmann::json& v);
 
 /// Ok when `v` is an object or null; the type error naming `what` otherwise.

@@ -312,6 +312,10 @@ Result<Response> Do(const Request& original, const Options& opts) {
     std::string msg = fmt::format("{} {}: {}", op, text::Quote(shown(url)), cause.message);
     return WrapError(std::move(msg), std::move(cause));
   };
+  // A time-out anywhere in the exchange is told against the whole budget.
+  auto timedOut = [&] {
+    return MakeError("timed out after " + DurationText(opts.timeout), ErrorKind::kTimeout);
+  };
 
   Result<URL> first = ParseURL(req.url);
   if (!first.ok()) return fail(req.url, std::move(first).take_error());
@@ -328,20 +332,17 @@ Result<Response> Do(const Request& original, const Options& opts) {
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (remaining.count() <= 0)
-      return fail(req.url, MakeError("timed out after " + DurationText(opts.timeout),
-                                     ErrorKind::kTimeout));
+      return fail(req.url, timedOut());
     Result<Response> r = Hop(*api, req, opts, remaining);
     if (!r.ok()) {
       Error e = std::move(r).take_error();
-      if (e.kind == ErrorKind::kTimeout)
-        e = MakeError("timed out after " + DurationText(opts.timeout), ErrorKind::kTimeout);
+      if (e.kind == ErrorKind::kTimeout) e = timedOut();
       return fail(req.url, std::move(e));
     }
     Response& resp = *r;
     if (resp.body_error) {
       Error& e = *resp.body_error;
-      if (e.kind == ErrorKind::kTimeout)
-        e = MakeError("timed out after " + DurationText(opts.timeout), ErrorKind::kTimeout);
+      if (e.kind == ErrorKind::kTimeout) e = timedOut();
       return std::move(resp);
     }
     if (!IsRedirect(resp.status) || !opts.redirect ||

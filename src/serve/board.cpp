@@ -92,12 +92,6 @@ MLProgress progressOf(const std::string& path, std::string_view content) {
 
 }  // namespace
 
-MLProgress parseMLProgressFull(const std::string& path) {
-  Result<std::string> content = fs::ReadRegularFile(path);
-  if (!content.ok()) return {};
-  return progressOf(path, *content);
-}
-
 std::string extractTitleFromContent(std::string_view content, std::string_view file_name) {
   text::SplitIter lines{content, "\n"};
   std::string_view line;
@@ -108,29 +102,20 @@ std::string extractTitleFromContent(std::string_view content, std::string_view f
   return text::TrimSuffix(file_name, ".md");
 }
 
-std::string extractTitle(const std::string& path, std::string_view file_name) {
-  Result<std::string> content = fs::ReadRegularFile(path);
-  if (!content.ok()) return text::TrimSuffix(file_name, ".md");
-  return extractTitleFromContent(*content, file_name);
-}
-
 std::vector<BoardItem> readStateDir(const std::string& folder, std::string_view state,
                                     std::string_view ns, const std::string& roadmap_dir) {
   std::vector<BoardItem> items;
-  Result<std::vector<fs::FileInfo>> entries = fs::ReadDirTypes(folder);
-  if (!entries.ok()) return items;
-  for (const fs::FileInfo& e : *entries) {
-    if (e.is_dir() || !e.name.ends_with(".md")) continue;
-    const std::string file = path::Join(folder, e.name);
+  for (const std::string& file : project::ListMDFiles(folder)) {
+    const std::string name = path::Base(file);
     // Read once for both the title and the progress.
     const Result<std::string> content = fs::ReadRegularFile(file);
     BoardItem it;
-    it.File = e.name;
-    it.Title = content.ok() ? extractTitleFromContent(*content, e.name)
-                            : text::TrimSuffix(e.name, ".md");
+    it.File = name;
+    it.Title = content.ok() ? extractTitleFromContent(*content, name)
+                            : text::TrimSuffix(name, ".md");
     it.State = std::string(state);
     it.Agent = std::string(ns);
-    it.Path = path::Join({roadmap_dir, ns, state, e.name});
+    it.Path = path::Join({roadmap_dir, ns, state, name});
     const MLProgress p = content.ok() ? progressOf(file, *content) : MLProgress{};
     it.MLTotal = p.total;
     it.MLDone = p.done;

@@ -46,18 +46,9 @@ struct MLProgress {
 /// without "## ", " · " and its own heading without "### ".
 MLProgress mlProgressOfText(std::string_view text);
 
-/// The progress of the roadmap file at `path`, all zero when it cannot be
-/// read. An unterminated fence is logged on standard error ("serve/board:
-/// <path>: <cause> — continuing").
-MLProgress parseMLProgressFull(const std::string& path);
-
 /// The title of a text: the first line that, trimmed, begins with "# ",
 /// without those two characters; else `file_name` without a final ".md".
 std::string extractTitleFromContent(std::string_view content, std::string_view file_name);
-
-/// extractTitleFromContent over the file at `path` (the file-name title
-/// when it cannot be read).
-std::string extractTitle(const std::string& path, std::string_view file_name);
 
 /// The cards of one state folder: its entries that are not folders and are
 /// named *.md, in name order; none when the folder cannot be listed.

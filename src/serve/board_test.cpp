@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "base/testutil.h"
+
 namespace vorlane::serve {
 namespace {
 
@@ -55,7 +59,12 @@ TEST(Title, FirstHashBlankLine) {
   };
   for (const Case& c : cases) EXPECT_EQ(extractTitleFromContent(c.content, "R.md"), c.want) << c.content;
   EXPECT_EQ(extractTitleFromContent("x", "notes.md.md"), "notes.md");
-  EXPECT_EQ(extractTitle("/nonexistent/R.md", "R.md"), "R");
+  // A card whose file cannot be read takes the file-name title.
+  testutil::TempDir t;
+  std::filesystem::create_symlink("/nonexistent/R.md", t / "R.md");
+  const std::vector<BoardItem> items = readStateDir(t.dir, "wip", "", "docs/roadmaps");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Title, "R");
 }
 
 }  // namespace

@@ -16,12 +16,20 @@ int hexValue(char c) {
   return -1;
 }
 
-// A query component decoded; nothing for a malformed escape.
-std::optional<std::string> unescapeQuery(std::string_view s) {
+std::vector<std::string> configuredDirs(const config::ProjectConfig& cfg) {
+  std::vector<std::string> dirs = cfg.ADRDirs;
+  dirs.push_back(cfg.REQDir);
+  dirs.push_back(cfg.RoadmapDir);
+  return dirs;
+}
+
+}  // namespace
+
+std::optional<std::string> unescape(std::string_view s, bool plus_is_blank) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
+    if (s[i] == '+' && plus_is_blank) {
       out += ' ';
     } else if (s[i] == '%') {
       if (i + 2 >= s.size()) return std::nullopt;
@@ -36,15 +44,6 @@ std::optional<std::string> unescapeQuery(std::string_view s) {
   return out;
 }
 
-std::vector<std::string> configuredDirs(const config::ProjectConfig& cfg) {
-  std::vector<std::string> dirs = cfg.ADRDirs;
-  dirs.push_back(cfg.REQDir);
-  dirs.push_back(cfg.RoadmapDir);
-  return dirs;
-}
-
-}  // namespace
-
 std::optional<std::string> queryValue(std::string_view query, std::string_view key) {
   size_t start = 0;
   while (start <= query.size()) {
@@ -54,9 +53,9 @@ std::optional<std::string> queryValue(std::string_view query, std::string_view k
     start = amp + 1;
     if (pair.empty() || pair.find(';') != std::string_view::npos) continue;
     const size_t eq = pair.find('=');
-    const std::optional<std::string> k = unescapeQuery(pair.substr(0, eq));
+    const std::optional<std::string> k = unescape(pair.substr(0, eq), true);
     const std::optional<std::string> v =
-        unescapeQuery(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), true);
     if (!k || !v || *k != key) continue;
     return v;
   }

@@ -11,6 +11,11 @@
 
 namespace vorlane::serve {
 
+/// `s` with its %XX escapes decoded, and each '+' read as a blank when
+/// `plus_is_blank` (a query component) or kept (a request path); nothing
+/// for a malformed escape.
+std::optional<std::string> unescape(std::string_view s, bool plus_is_blank);
+
 /// The first value of `key` in a URL query ("a=1&b=2"), decoded ('+' is a
 /// blank, %XX a byte). Pairs holding ";" or a malformed escape are skipped,
 /// as are pairs with another key. Nothing when no pair has the key.

@@ -24,6 +24,26 @@ TEST(FileRoute, QueryValue) {
   for (const Case& c : cases) EXPECT_EQ(queryValue(c.query, "path"), c.want) << c.query;
 }
 
+TEST(FileRoute, Unescape) {
+  struct Case {
+    std::string in;
+    std::optional<std::string> path, query;  // plus_is_blank false, true
+  } cases[] = {
+      {"a+b%20c", "a+b c", "a b c"},
+      {"%2f%2F%41%7e", "//A~", "//A~"},
+      {"%2B+", "++", "+ "},
+      {"", "", ""},
+      {"%", std::nullopt, std::nullopt},
+      {"x%4", std::nullopt, std::nullopt},
+      {"%g1", std::nullopt, std::nullopt},
+      {"%00", std::string(1, '\0'), std::string(1, '\0')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unescape(c.in, false), c.path) << c.in;
+    EXPECT_EQ(unescape(c.in, true), c.query) << c.in;
+  }
+}
+
 TEST(FileRoute, AllowedDirectoriesLieBeneathTheWorkingDirectory) {
   config::ProjectConfig cfg = config::DefaultConfig();
   cfg.ADRDirs = {"docs/adr", "../..", "./docs//adr/../notes", "/abs/adr", ".", ""};

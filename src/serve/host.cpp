@@ -1,7 +1,6 @@
 #include "serve/host.h"
 
 #include <arpa/inet.h>
-#include <re2/re2.h>
 
 #include <cstring>
 
@@ -11,12 +10,16 @@ namespace vorlane::serve {
 
 namespace {
 
-// One label of a host name: 1 to 63 characters, letters, digits and inner
-// hyphens. Compiled once on first use; matching leaves it unchanged, so
-// every connection thread may use it.
-const re2::RE2& hostLabelPattern() {
-  static const re2::RE2 re(R"(^[a-zA-Z0-9]([a-zA-Z0-9\-]{0,61}[a-zA-Z0-9])?$)");
-  return re;
+// One label of a host name: 1 to 63 characters, ASCII letters, digits and
+// inner hyphens.
+bool isHostLabel(std::string_view label) {
+  if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+    return false;
+  for (char c : label) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum && c != '-') return false;
+  }
+  return true;
 }
 
 // The address literal `s` in network byte order: 4 bytes for IPv4, 16 for
@@ -67,7 +70,7 @@ bool IsValidHost(std::string_view host) {
   if (parseIP(host, ip) != 0) return true;
   if (host.empty() || host.size() > 253) return false;
   for (const std::string& label : text::Split(host, ".")) {
-    if (!re2::RE2::FullMatch(label, hostLabelPattern())) return false;
+    if (!isHostLabel(label)) return false;
   }
   return true;
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 
-#include "base/fs.h"
 #include "base/path.h"
 #include "metrics/logfile.h"
 #include "project/layout.h"
@@ -137,16 +136,10 @@ std::vector<BurndownPoint> calcBurndown(const std::vector<Transition>& transitio
   return points;
 }
 
-int countMDFiles(const std::string& folder) {
-  Result<std::vector<fs::FileInfo>> entries = fs::ReadDirTypes(folder);
-  if (!entries.ok()) return 0;
-  int n = 0;
-  for (const fs::FileInfo& e : *entries)
-    if (!e.is_dir() && e.name.ends_with(".md")) ++n;
-  return n;
-}
-
 std::map<std::string, int> countStateDistribution(const config::ProjectConfig& cfg) {
+  auto countMDFiles = [](const std::string& folder) {
+    return static_cast<int>(project::ListMDFiles(folder).size());
+  };
   std::map<std::string, int> counts;
   for (std::string_view s : dashboardFolderStates) counts[std::string(s)] = 0;
   const std::string& dir = cfg.RoadmapDir;

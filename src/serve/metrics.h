@@ -44,10 +44,6 @@ metrics::Seconds startOfWeek(metrics::Seconds t);
 /// order) up to the week's end; none for an empty log.
 std::vector<BurndownPoint> calcBurndown(const std::vector<metrics::Transition>& transitions);
 
-/// The entries directly in `folder` that are not folders and are named
-/// *.md; 0 when it cannot be listed.
-int countMDFiles(const std::string& folder);
-
 /// The roadmap files per state folder (wip, backlog, blocked, done,
 /// abandoned), summed over the namespaces in by_agent mode.
 std::map<std::string, int> countStateDistribution(const config::ProjectConfig& cfg);

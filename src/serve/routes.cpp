@@ -16,32 +16,6 @@ namespace {
 
 constexpr std::string_view kStaticPrefix = "/static/";
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The request path with its escapes decoded ('+' stays); nothing for a
-// malformed escape.
-std::optional<std::string> decodePath(std::string_view p) {
-  std::string out;
-  out.reserve(p.size());
-  for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] != '%') {
-      out += p[i];
-      continue;
-    }
-    if (i + 2 >= p.size()) return std::nullopt;
-    const int a = hexValue(p[i + 1]), b = hexValue(p[i + 2]);
-    if (a < 0 || b < 0) return std::nullopt;
-    out += static_cast<char>(a * 16 + b);
-    i += 2;
-  }
-  return out;
-}
-
 // An embedded page file by name. Only plain names below static/ are looked
 // up: an empty, "." or ".." element never reaches the rest of the store.
 Response staticFile(std::string_view name) {
@@ -82,7 +56,7 @@ Response Route(const Request& req, const Snapshot& snap) {
     return ErrorReply(403, "Forbidden");
   const std::string_view target = req.target;
   const std::string_view rawPath = target.substr(0, target.find('?'));
-  const std::optional<std::string> decoded = decodePath(rawPath);
+  const std::optional<std::string> decoded = unescape(rawPath, false);
   if (!decoded) return ErrorReply(400, "400 Bad Request");
   const std::string& p = *decoded;
 

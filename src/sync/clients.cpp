@@ -40,16 +40,12 @@ std::string Pick(const std::string& configured, const char* env, bool* from_conf
   return configured.empty() ? Getenv(env) : configured;
 }
 
-Error Wrapped(std::string_view prefix, const Error& cause) {
-  return WrapError(std::string(prefix) + ": " + cause.message, cause);
-}
-
 // A request and its reply, the reply's body read in full (up to the bound).
 Result<net::Response> Send(const net::Request& req, const net::Options& opts,
                            std::string_view prefix) {
   Result<net::Response> resp = net::Do(req, opts);
-  if (!resp.ok()) return Wrapped(std::string(prefix) + ": HTTP request", resp.error());
-  if (resp->body_error) return Wrapped(std::string(prefix) + ": read response", *resp->body_error);
+  if (!resp.ok()) return Wrap(std::string(prefix) + ": HTTP request", resp.error());
+  if (resp->body_error) return Wrap(std::string(prefix) + ": read response", *resp->body_error);
   return resp;
 }
 
@@ -176,7 +172,7 @@ Result<std::string> JiraClient::CreateIssue(const std::string& title,
         {"summary", title}}}};
   const std::string payload = json::Write(body, {.indent = false, .escape_html = true});
   Result<net::URL> base = net::ParseURL(BaseURL);
-  if (!base.ok()) return Wrapped("jira: build endpoint URL", base.error());
+  if (!base.ok()) return Wrap("jira: build endpoint URL", base.error());
   const std::string endpoint = net::JoinPath(*base, "rest/api/3/issue").String();
   const std::string credentials = thirdparty::Base64Encode(Email + ":" + Token);
   net::Request req{"POST",
@@ -189,13 +185,13 @@ Result<std::string> JiraClient::CreateIssue(const std::string& title,
   if (resp.status != 201)
     return MakeError(fmt::format("jira: unexpected status {}: {}", resp.status, QuoteReply(resp)));
   Result<nlohmann::json> doc = json::Decode(resp.body);
-  if (!doc.ok()) return Wrapped("jira: parse response", doc.error());
+  if (!doc.ok()) return Wrap("jira: parse response", doc.error());
   if (Status st = json::ExpectObject(*doc, "response"); !st.ok())
-    return Wrapped("jira: parse response", st.error());
+    return Wrap("jira: parse response", st.error());
   std::string key;
   if (!doc->is_null())
     if (Status st = json::GetString(*doc, "key", key); !st.ok())
-      return Wrapped("jira: parse response", st.error());
+      return Wrap("jira: parse response", st.error());
   if (key.empty()) return MakeError("jira: response missing issue key");
   return key;
 }
@@ -217,9 +213,9 @@ Result<std::string> LinearClient::CreateIssue(const std::string& title,
   if (resp.status != 200)
     return MakeError(fmt::format("linear: unexpected status {}: {}", resp.status, QuoteReply(resp)));
   Result<nlohmann::json> doc = json::Decode(resp.body);
-  if (!doc.ok()) return Wrapped("linear: parse response", doc.error());
+  if (!doc.ok()) return Wrap("linear: parse response", doc.error());
   const nlohmann::json& v = *doc;
-  auto parse_error = [](const Status& st) { return Wrapped("linear: parse response", st.error()); };
+  auto parse_error = [](const Status& st) { return Wrap("linear: parse response", st.error()); };
   if (Status st = json::ExpectObject(v, "response"); !st.ok()) return parse_error(st);
   bool success = false;
   std::string identifier;

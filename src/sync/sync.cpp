@@ -4,12 +4,12 @@
 
 #include "base/fs.h"
 #include "base/path.h"
-#include "base/runenv.h"
 #include "base/text.h"
 #include "config/config.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "project/reqs.h"
+#include "project/root.h"
 #include "sync/clients.h"
 #include "sync/reqtext.h"
 
@@ -80,9 +80,10 @@ Result<std::vector<SyncResult>> syncToProvider(const IssueCreator& create,
   Result<std::vector<std::string>> files = project::ResolveREQFiles(cfg);
   if (!files.ok()) return Wrap("sync: resolve REQ files", std::move(files).take_error());
   if (files->empty()) return ErrNoREQsFound(cfg.REQDir);
-  Result<std::string> wd = runenv::getwd();
-  if (!wd.ok()) return Wrap("sync: cannot verify containment", std::move(wd).take_error());
-  const std::string root = path::EvalSymlinks(*wd).value_or(*wd);
+  Result<std::string> resolved = project::Root();
+  if (!resolved.ok())
+    return Wrap("sync: cannot verify containment", std::move(resolved).take_error());
+  const std::string& root = *resolved;
 
   std::vector<SyncResult> results;
   for (const std::string& file : *files) {

@@ -10,7 +10,6 @@
 #include "base/json_fields.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "pathguard/guard.h"
 #include "pathguard/write.h"
 
 namespace vorlane::thirdparty {
@@ -97,12 +96,13 @@ Status writeThirdPartyReferenceRegistry(const std::string& root,
                                         const ThirdPartyReferenceRegistry& reg) {
   const std::string bytes = encodeThirdPartyReferenceRegistry(reg);
   const std::string target = thirdPartyReferencesPath(root);
-  if (Status s = pathguard::RejectAndReport(root, target); !s.ok())
-    return Wrap("write thirdparty reference registry: refusing symlink", std::move(s).take_error());
-  Status made = fs::MkdirAll(path::Dir(target), 0700);
-  if (made.ok()) made = pathguard::AtomicWrite(target, bytes, 0600);
-  if (!made.ok()) return Wrap("write thirdparty reference registry", std::move(made).take_error());
-  return Status::Ok();
+  Status written = pathguard::GuardedWrite(root, target, bytes, 0600);
+  if (written.ok()) return written;
+  Error e = std::move(written).take_error();
+  // Only the containment check fails with kRefused.
+  if (e.kind == ErrorKind::kRefused)
+    return Wrap("write thirdparty reference registry: refusing symlink", std::move(e));
+  return Wrap("write thirdparty reference registry", std::move(e));
 }
 
 Status UpsertThirdPartyReference(const std::string& root, std::string_view target_id,

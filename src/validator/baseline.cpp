@@ -15,6 +15,7 @@
 #include "project/readcache.h"
 #include "validator/validator.h"
 #include "project/root.h"
+#include "project/dates.h"
 #include "project/layout.h"
 
 namespace vorlane::validator {
@@ -103,18 +104,6 @@ Clock::time_point lenientHorizon(Clock::time_point now) {
   return Clock::from_time_t(later) + (now - whole);
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
 }  // namespace
 
 std::string formatBaseline(const BaselineFile& file) {
@@ -172,17 +161,12 @@ Result<TaggedLists> filterBaselineTagged(TaggedLists lists) {
 }
 
 std::optional<Clock::time_point> parseLenientDate(const std::string& s) {
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-  int year = std::stoi(s.substr(0, 4));
-  unsigned month = static_cast<unsigned>(std::stoi(s.substr(5, 2)));
-  unsigned day = static_cast<unsigned>(std::stoi(s.substr(8, 2)));
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return std::nullopt;
-  unsigned last = kDays[month - 1] + (month == 2 && isLeap(year) ? 1 : 0);
-  if (day > last) return std::nullopt;
-  return Clock::time_point(std::chrono::seconds(daysFromCivil(year, month, day) * 86400));
+  const std::optional<project::Date> d = project::parseDate(s);
+  if (!d) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{d->year},
+                                         std::chrono::month{static_cast<unsigned>(d->month)},
+                                         std::chrono::day{static_cast<unsigned>(d->day)}};
+  return Clock::time_point(std::chrono::sys_seconds(std::chrono::sys_days(date)));
 }
 
 GovernanceMode governanceModeFrom(const config::ProjectConfig& cfg) {

@@ -12,6 +12,7 @@
 #include "validator/routing.h"
 #include "validator/rules_adr.h"
 #include "validator/rules_namespaces.h"
+#include "validator/rules_wip.h"
 
 namespace vorlane::validator {
 
@@ -60,8 +61,7 @@ Result<Findings> validateADRsAreReferenced(const config::ProjectConfig& cfg);
 Result<Findings> validateWIPHasAcceptanceCriteria(const config::ProjectConfig& cfg);
 // wip_limit: `violations` are routed, `warnings` always kept.
 Result<FindingLists> validateWIPLimit(const config::ProjectConfig& cfg);
-// stale_wip
-Result<Findings> validateStaleWIP(const config::ProjectConfig& cfg);
+// stale_wip: validateStaleWIP (rules_wip.h)
 // blocked_by_draft_adr
 Result<Findings> validateREQsNotBlockedByDraftADRs(const config::ProjectConfig& cfg);
 // adr_accepted_when_req_done

@@ -30,14 +30,6 @@ std::vector<std::string> listDirForRule(std::string_view rule, const std::string
   return {};
 }
 
-std::optional<std::string> readFileForRule(std::string_view rule, const std::string& path,
-                                           std::vector<std::string>& findings) {
-  auto data = project::readRegularFile(path);
-  if (data.ok()) return std::move(*data);
-  findings.push_back(couldNotInspect(rule, path, data.error()));
-  return std::nullopt;
-}
-
 project::SharedText readSharedForRule(std::string_view rule, const std::string& path,
                              std::vector<std::string>& findings) {
   auto data = project::readRegularFileShared(path);

@@ -31,13 +31,8 @@ std::string couldNotInspect(std::string_view rule, std::string_view path, const 
 std::vector<std::string> listDirForRule(std::string_view rule, const std::string& dir,
                                         std::vector<std::string>& findings);
 
-/// readRegularFile(path), or nothing after appending the could-not-inspect
-/// finding to `findings` (a missing file included).
-std::optional<std::string> readFileForRule(std::string_view rule, const std::string& path,
-                                           std::vector<std::string>& findings);
-
-/// readFileForRule without the copy: the shared text, or null after
-/// appending the could-not-inspect finding to `findings`.
+/// readRegularFileShared(path): the shared text, or null after appending
+/// the could-not-inspect finding to `findings` (a missing file included).
 project::SharedText readSharedForRule(std::string_view rule, const std::string& path,
                              std::vector<std::string>& findings);
 

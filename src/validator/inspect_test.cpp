@@ -30,6 +30,12 @@ TEST(ValidatorInspect, RuleWrappersReportFailuresAsFindings) {
                              "\": open " + (t / "docs/a.md") + ": not a directory");
 
   findings.clear();
+  auto readFileForRule = [](std::string_view rule, const std::string& path,
+                            std::vector<std::string>& findings) -> std::optional<std::string> {
+    project::SharedText text = readSharedForRule(rule, path, findings);
+    if (!text) return std::nullopt;
+    return *text;
+  };
   EXPECT_EQ(readFileForRule("r", t / "docs/a.md", findings), std::optional<std::string>("x"));
   EXPECT_FALSE(readFileForRule("r", t / "docs/p\"ipe", findings));
   EXPECT_FALSE(readFileForRule("r", t / "docs/gone.md", findings));

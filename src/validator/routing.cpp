@@ -26,12 +26,6 @@ void applyRuleTagged(const RuleSeverities& rules, std::string_view rule, const F
   routeBySeverity(ruleSeverity(rules, rule), rule, findings, violations, warnings);
 }
 
-void applyRuleWarnOnly(const RuleSeverities& rules, std::string_view rule, const Findings& findings, Findings& warnings) {
-  if (findings.empty()) return;
-  if (ruleSeverity(rules, rule) == "off") return;
-  warnings.insert(warnings.end(), findings.begin(), findings.end());
-}
-
 void applyRuleWarnOnlyTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                              std::vector<TaggedMsg>& warnings) {
   if (findings.empty()) return;

@@ -47,11 +47,8 @@ void applyRule(const RuleSeverities& rules, std::string_view rule, const Finding
 void applyRuleTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                      std::vector<TaggedMsg>& violations, std::vector<TaggedMsg>& warnings);
 
-/// Advisory findings: dropped when `rule` is exactly "off", otherwise all
-/// appended to `warnings` whatever the severity says.
-void applyRuleWarnOnly(const RuleSeverities& rules, std::string_view rule, const Findings& findings, Findings& warnings);
-
-/// applyRuleWarnOnly for the tagged run.
+/// Advisory findings: dropped when `rule` is exactly "off", otherwise each
+/// appended to `warnings` as a TaggedMsg of `rule`, whatever the severity says.
 void applyRuleWarnOnlyTagged(const RuleSeverities& rules, std::string_view rule, const Findings& findings,
                              std::vector<TaggedMsg>& warnings);
 

@@ -68,6 +68,11 @@ Findings stateHasREQ(std::string_view rule, std::string_view state,
   return findings;
 }
 
+/// The status of the ADR file called exactly `name` (the first non-folder
+/// of that base name under the configured ADR directories, in order). No
+/// such file: ("", ok), which counts as accepted. An unreadable file: ("",
+/// not ok), and, when `findings` is given, "<rule>: could not inspect …"
+/// appended to it.
 AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name, project::ADRFinder& adrs,
                             Findings* findings) {
   std::string file = adrs.Find(name);
@@ -80,6 +85,8 @@ AdrStatusLookup adrStatusIn(std::string_view rule, std::string_view name, projec
   return {project::resolveAdrStatus(**content), true};
 }
 
+/// adrStatusIn reduced to "not accepted"; (false, not ok) when the file
+/// could not be read.
 AdrDraftLookup adrDraftIn(std::string_view rule, std::string_view name, project::ADRFinder& adrs,
                           Findings* findings) {
   AdrStatusLookup s = adrStatusIn(rule, name, adrs, findings);
@@ -124,18 +131,6 @@ std::string sortedJoined(std::vector<std::string> paths) {
 }
 
 }  // namespace
-
-AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name,
-                                 const config::ProjectConfig& cfg, Findings* findings) {
-  project::ADRFinder adrs(cfg.ADRDirs);
-  return adrStatusIn(rule, name, adrs, findings);
-}
-
-AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
-                                     const config::ProjectConfig& cfg, Findings* findings) {
-  project::ADRFinder adrs(cfg.ADRDirs);
-  return adrDraftIn(rule, name, adrs, findings);
-}
 
 Result<BlockedREQMap> blockedREQs(const config::ProjectConfig& cfg) {
   auto docs = project::resolveREQDocs(cfg);

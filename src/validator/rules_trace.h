@@ -23,25 +23,12 @@ struct AdrStatusLookup {
   bool ok = false;
 };
 
-/// The status of the ADR file called exactly `name` (the first non-folder
-/// of that base name under the configured ADR directories, in order). No
-/// such file: ("", ok), which counts as accepted. An unreadable file: ("",
-/// not ok), and, when `findings` is given, "<rule>: could not inspect …"
-/// appended to it.
-AdrStatusLookup adrStatusForRule(std::string_view rule, std::string_view name,
-                                 const config::ProjectConfig& cfg, Findings* findings);
-
-/// Whether the ADR called `name` is not accepted (Draft or Proposed), as
-/// adrStatusForRule finds it.
+/// Whether the ADR called `name` is not accepted (Draft or Proposed);
+/// `ok` is false when the file could not be read.
 struct AdrDraftLookup {
   bool notAccepted = false;
   bool ok = false;
 };
-
-/// adrStatusForRule reduced to "not accepted"; (false, not ok) when the
-/// file could not be read.
-AdrDraftLookup adrDraftStatusForRule(std::string_view rule, std::string_view name,
-                                     const config::ProjectConfig& cfg, Findings* findings);
 
 /// REQ file path → the ADR names it lists as blocking whose status is not
 /// accepted, in the order of its "## Blocked by ADRs" section.

@@ -158,12 +158,6 @@ std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadma
   return out;
 }
 
-std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::string>& reqFiles,
-                                                         const std::string& field,
-                                                         Findings& messages) {
-  return collectTraceIdEntriesFromDocs(project::readDocs(reqFiles), field, messages);
-}
-
 std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<project::Doc>& reqDocs,
                                                         const std::string& field,
                                                         Findings& messages) {

@@ -34,13 +34,8 @@ std::vector<traceIdEntry> collectTraceIdEntriesByAgent(const std::string& roadma
                                                        const std::string& field, Findings& messages,
                                                        const config::ProjectConfig& cfg);
 
-/// REQ entries of `reqFiles` in their order; the state is the name of the
-/// file's folder when that is a lifecycle state, else "".
-std::vector<traceIdEntry> collectTraceIdEntriesFromFiles(const std::vector<std::string>& reqFiles,
-                                                         const std::string& field,
-                                                         Findings& messages);
-
-/// collectTraceIdEntriesFromFiles over files already read.
+/// REQ entries of the documents `reqDocs` in their order; the state is the
+/// name of the file's folder when that is a lifecycle state, else "".
 std::vector<traceIdEntry> collectTraceIdEntriesFromDocs(const std::vector<project::Doc>& reqDocs,
                                                         const std::string& field,
                                                         Findings& messages);

@@ -153,7 +153,7 @@ WIPTransition latestWIPTransitionTime(const std::string& path, const config::Pro
   return latestIn(readTransitionLog(cfg), roadmapLogIdentity(path, cfg));
 }
 
-Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
+Findings validateStaleWIP(const config::ProjectConfig& cfg) {
   const int64_t threshold = cfg.StaleWIPDays < 1 ? 7 : cfg.StaleWIPDays;
   const TimePoint now = validatorNow();
   // Read and parsed once for all roadmaps.
@@ -181,8 +181,6 @@ Findings validateStaleWIPFor(const config::ProjectConfig& cfg) {
   }
   return findings;
 }
-
-Result<Findings> validateStaleWIP(const config::ProjectConfig& cfg) { return validateStaleWIPFor(cfg); }
 
 Result<Findings> validateWIPHasAcceptanceCriteria(const config::ProjectConfig& cfg) {
   Findings findings;

@@ -51,8 +51,7 @@ struct WIPTransition {
 WIPTransition latestWIPTransitionTime(const std::string& path, const config::ProjectConfig& cfg);
 
 /// Rule stale_wip over `cfg`, with the current time read once from the
-/// validator's clock (validateStaleWIP is this over the loaded
-/// configuration).
-Findings validateStaleWIPFor(const config::ProjectConfig& cfg);
+/// validator's clock. It cannot fail: what it cannot read is a finding.
+Findings validateStaleWIP(const config::ProjectConfig& cfg);
 
 }  // namespace vorlane::validator

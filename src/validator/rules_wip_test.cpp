@@ -112,16 +112,16 @@ TEST_F(StaleWip, AgedFromTheLatestMoveIntoWipElseFromTheFile) {
         "2026-05-11 09:00  F.md  backlog → wip\n"
         "\n   \n");
   cfg.StaleWIPDays = 0;  // below 1: the default of 7 days
-  EXPECT_EQ(validateStaleWIPFor(cfg),
+  EXPECT_EQ(validateStaleWIP(cfg),
             (Findings{"roadmap/wip/A.md has been in WIP for 7 days (last modified 2026-05-03)",
                       "roadmap/wip/D.md has been in WIP for 10 days (last modified 2026-04-30)",
                       "roadmap/wip/E.md has been in WIP for 10 days (last modified 2026-04-30)"}));
 
   cfg.StaleWIPDays = 30;
-  EXPECT_EQ(validateStaleWIPFor(cfg), Findings{});
+  EXPECT_EQ(validateStaleWIP(cfg), Findings{});
   now += std::chrono::hours(24 * 30);
   // All but F, moved 29 days before; G is aged from its file, 30 days old now.
-  EXPECT_EQ(validateStaleWIPFor(cfg).size(), 6u);
+  EXPECT_EQ(validateStaleWIP(cfg).size(), 6u);
 }
 
 TEST_F(StaleWip, LogProblemsAreReportedForEveryRoadmap) {
@@ -135,7 +135,7 @@ TEST_F(StaleWip, LogProblemsAreReportedForEveryRoadmap) {
       "→\\r\"";
   const std::string bad2 =
       "stale_wip: invalid support line in \"docs/roadmaps/.vorlane-log\": \"not a line\"";
-  EXPECT_EQ(validateStaleWIPFor(cfg),
+  EXPECT_EQ(validateStaleWIP(cfg),
             (Findings{bad1, bad2, bad1, bad2,
                       "roadmap/wip/B.md has been in WIP for 30 days (last modified 2026-04-10)"}));
 
@@ -144,7 +144,7 @@ TEST_F(StaleWip, LogProblemsAreReportedForEveryRoadmap) {
   Mkdir("docs/roadmaps/.vorlane-log");
   const std::string inspect =
       "stale_wip: could not inspect \"docs/roadmaps/.vorlane-log\": not a regular file";
-  EXPECT_EQ(validateStaleWIPFor(cfg),
+  EXPECT_EQ(validateStaleWIP(cfg),
             (Findings{inspect, inspect,
                       "roadmap/wip/B.md has been in WIP for 30 days (last modified 2026-04-10)"}));
 }
@@ -157,7 +157,7 @@ TEST_F(StaleWip, ByAgentTheLogNamesTheNamespace) {
   Write("docs/roadmaps/.vorlane-log",
         "2026-05-01 09:00  alice/A.md  backlog → wip\n"
         "2026-05-01 09:00  B.md  backlog → wip\n");
-  EXPECT_EQ(validateStaleWIPFor(cfg),
+  EXPECT_EQ(validateStaleWIP(cfg),
             Findings{"roadmap/wip/A.md has been in WIP for 9 days (last modified 2026-05-01)"});
   EXPECT_EQ(roadmapLogIdentity("docs/roadmaps/alice/wip/A.md", cfg), "alice/A.md");
   EXPECT_EQ(roadmapLogIdentity("wip/A.md", cfg), "A.md");

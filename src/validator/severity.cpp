@@ -28,6 +28,8 @@ std::string builtinRuleSeverity(std::string_view rule) {
 
 namespace {
 
+// The severity `rules` (the configuration's default rules and the file's
+// `rules:` entries) give `rule`, else builtinRuleSeverity.
 std::string diskSeverityFrom(const std::map<std::string, std::string>& rules,
                              std::string_view rule) {
   auto it = rules.find(std::string(rule));
@@ -41,11 +43,6 @@ std::string atLeast(std::string floor, std::string disk) {
 }
 
 }  // namespace
-
-std::string diskRuleSeverity(const std::map<std::string, std::string>& diskRules,
-                             std::string_view rule) {
-  return diskSeverityFrom(diskRules, rule);
-}
 
 std::string resolveSeverity(const originMainAnchor& anchor,
                             const std::map<std::string, std::string>& diskRules,

@@ -16,11 +16,6 @@ int severityRank(std::string_view severity);
 /// req_roadmap_sync, req_done_open_criteria), "error" for every other id.
 std::string builtinRuleSeverity(std::string_view rule);
 
-/// The severity `diskRules` (the configuration's default rules and the
-/// file's `rules:` entries) give `rule`, else builtinRuleSeverity.
-std::string diskRuleSeverity(const std::map<std::string, std::string>& diskRules,
-                             std::string_view rule);
-
 struct originMainAnchor;
 
 /// The effective severity of `rule` under `anchor`, with `diskRules` the

@@ -95,7 +95,7 @@ ProjectStatus CollectStatus(const config::ProjectConfig& cfg) {
       std::string squad = project::parseSquadFromFrontmatter(cfg.RoadmapDir + "/wip/" + n);
       ++st.squads[squad.empty() ? "(no squad)" : squad];
     }
-  if (auto stale = validateStaleWIP(cfg); stale.ok()) st.staleWIP = std::move(*stale);
+  st.staleWIP = validateStaleWIP(cfg);
   st.blockedREQs = collectBlockedREQs(cfg);
   return st;
 }

@@ -72,8 +72,7 @@ Status runTable(const config::ProjectConfig& cfg, TaggedLists& out) {
   VORLANE_TRY_CHECK(wipLimit, validateWIPLimit(cfg));
   applyRuleTagged(cfg.Rules, "wip_limit", wipLimit->violations, v, w);
   appendAll(w, "wip_limit", wipLimit->warnings);
-  VORLANE_TRY_CHECK(staleWip, validateStaleWIP(cfg));
-  applyRuleTagged(cfg.Rules, "stale_wip", *staleWip, v, w);
+  applyRuleTagged(cfg.Rules, "stale_wip", validateStaleWIP(cfg), v, w);
   VORLANE_TRY_CHECK(draftAdr, validateREQsNotBlockedByDraftADRs(cfg));
   applyRuleTagged(cfg.Rules, "blocked_by_draft_adr", *draftAdr, v, w);
   VORLANE_TRY_CHECK(acceptedAdr, validateADRAcceptedWhenREQDone(cfg));
