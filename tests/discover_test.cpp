@@ -283,8 +283,9 @@ TEST(Discover, InstallersRunThroughTheFakes) {
     ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(r.out.substr(a + from.size(), b - a - from.size()), c.printed) << c.name;
     EXPECT_EQ(bin.Calls(), c.calls) << c.name;
-    if (c.printed.find(kHuskyDone) != std::string::npos)
+    if (c.printed.find(kHuskyDone) != std::string::npos) {
       EXPECT_EQ(p.Read(".husky/pre-commit"), "\nscripts/vorlane-validate.sh\n") << c.name;
+    }
   }
 }
 

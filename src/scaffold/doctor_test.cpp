@@ -60,13 +60,18 @@ TEST(ScaffoldDoctor, OneFileAgainstItsTemplate) {
     EXPECT_EQ(f->FindingKind, c.kind);
     EXPECT_EQ(f->Destination, "scripts/s.sh");
     EXPECT_EQ(f->Claim, integrations::Claim{});
-    if (c.kind == "scaffold-missing") EXPECT_EQ(f->Remedy, Remedy("restore", "scripts/s.sh"));
-    if (c.kind == "scaffold-divergent") EXPECT_EQ(f->Remedy, Remedy("resync", "scripts/s.sh"));
-    if (c.kind == "scaffold-wrong-mode")
+    if (c.kind == "scaffold-missing") {
+      EXPECT_EQ(f->Remedy, Remedy("restore", "scripts/s.sh"));
+    }
+    if (c.kind == "scaffold-divergent") {
+      EXPECT_EQ(f->Remedy, Remedy("resync", "scripts/s.sh"));
+    }
+    if (c.kind == "scaffold-wrong-mode") {
       EXPECT_EQ(f->Remedy,
                 "vorlane update   # restore execute bit on scripts/s.sh: content is correct but "
                 "the owner-execute bit is missing (mode 0755 required); vorlane update now "
                 "restores the mode unconditionally on existing files");
+    }
   }
 }
 
@@ -88,7 +93,9 @@ TEST(ScaffoldDoctor, TheValidateScriptMayBeInitsFormForTheSettingsOrDiscoverys) 
     std::optional<integrations::DoctorFinding> f =
         checkValidateScriptArtifact(t.dir + "/v.sh", "scripts/vorlane-validate.sh", go);
     EXPECT_EQ(f.has_value(), !c.right) << c.content;
-    if (f) EXPECT_EQ(f->FindingKind, "scaffold-divergent");
+    if (f) {
+      EXPECT_EQ(f->FindingKind, "scaffold-divergent");
+    }
   }
 }
 
