@@ -229,14 +229,18 @@ Result<nlohmann::json> Decode(std::string_view text) {
   try {
     return nlohmann::json::parse(body);
   } catch (const nlohmann::json::exception& e) {
-    // Drop the library's "[json.exception.parse_error.101] " tag.
-    std::string msg = e.what();
-    if (!msg.empty() && msg[0] == '[') {
-      size_t end = msg.find("] ");
-      if (end != std::string::npos) msg.erase(0, end + 2);
-    }
-    return MakeError(msg);
+    return MakeError(ExceptionMessage(e.what()));
   }
+}
+
+std::string ExceptionMessage(std::string_view what) {
+  // Drop the library's "[json.exception.parse_error.101] " tag.
+  std::string msg(what);
+  if (!msg.empty() && msg[0] == '[') {
+    size_t end = msg.find("] ");
+    if (end != std::string::npos) msg.erase(0, end + 2);
+  }
+  return msg;
 }
 
 std::string QuoteString(std::string_view s, bool escape_html) {

@@ -30,6 +30,10 @@ std::string Write(const nlohmann::ordered_json& v, Style style = {});
 /// fail with the parser's description of the problem.
 Result<nlohmann::json> Decode(std::string_view text);
 
+/// A parser exception's what() text without the library's leading
+/// "[json.exception.<kind>.<id>] " tag.
+std::string ExceptionMessage(std::string_view what);
+
 /// `s` as one JSON string literal, quotes included. Invalid UTF-8 bytes
 /// become \ufffd.
 std::string QuoteString(std::string_view s, bool escape_html);

@@ -485,4 +485,16 @@ bool IsNonspacingMark(char32_t r) {
   return utf8proc_category(static_cast<utf8proc_int32_t>(r)) == UTF8PROC_CATEGORY_MN;
 }
 
+std::string StripNonspacingMarks(std::string_view s, NormForm form) {
+  const std::string decomposed = Normalize(s, form);
+  std::string kept;
+  kept.reserve(decomposed.size());
+  for (size_t i = 0; i < decomposed.size();) {
+    Rune r = DecodeRune(decomposed, i);
+    if (!IsNonspacingMark(r.value)) kept.append(decomposed, i, r.size);
+    i += r.size;
+  }
+  return kept;
+}
+
 }  // namespace vorlane::text

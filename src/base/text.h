@@ -126,4 +126,9 @@ std::string Normalize(std::string_view s, NormForm form);
 /// True when `r` has general category Mn (non-spacing mark).
 bool IsNonspacingMark(char32_t r);
 
+/// `s` decomposed in `form` (kNFD or kNFKD) without its non-spacing marks:
+/// the accents taken off the letters. Not recomposed; invalid UTF-8 stays
+/// as it is.
+std::string StripNonspacingMarks(std::string_view s, NormForm form);
+
 }  // namespace vorlane::text

@@ -7,6 +7,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/timefmt.h"
+#include "discover/write_error.h"
 #include "metrics/logfile.h"
 #include "pathguard/write.h"
 
@@ -14,16 +15,12 @@ namespace vorlane::discover {
 
 namespace {
 
-bool hasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 /// One line per Markdown file in `folder`, each item `prefix` + file name.
 void doneLines(const std::string& folder, const std::string& prefix, std::string& out) {
   Result<std::vector<fs::FileInfo>> entries = fs::ReadDir(folder);
   if (!entries.ok()) return;
   for (const fs::FileInfo& e : *entries) {
-    if (e.is_dir() || !hasSuffix(e.name, ".md")) continue;
+    if (e.is_dir() || !e.name.ends_with(".md")) continue;
     const auto mtime = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(e.mtime_sec) + std::chrono::nanoseconds(e.mtime_nsec)));
@@ -75,12 +72,8 @@ Result<BootstrapOutcome> BootstrapLog(const std::string& root, const std::string
   // not, and the file exists afterwards even when there is nothing to add.
   Status s = pathguard::WriteInPlace(root, outcome.path, addition, 0644,
                                      pathguard::WriteMode::kAppend);
-  if (!s.ok()) {
-    Error e = std::move(s).take_error();
-    if (e.kind == ErrorKind::kRefused) return e;
-    if (e.message.rfind("write ", 0) == 0) return Wrap("writing log", std::move(e));
-    return Wrap("opening log", std::move(e));
-  }
+  if (Status e = wrapFileError(std::move(s), "opening log", "writing log"); !e.ok())
+    return std::move(e).take_error();
   return outcome;
 }
 

@@ -23,11 +23,6 @@ bool externalCommandsDisabled() {
   return v != nullptr && std::string_view(v) == "1";
 }
 
-bool externalCommandAvailable(const std::string& program) {
-  if (externalCommandsDisabled()) return false;
-  return process::LookPath(program).ok();
-}
-
 ExternalRun runExternalCommand(const std::string& dir, const std::string& program,
                                const std::vector<std::string>& args,
                                std::chrono::milliseconds limit) {

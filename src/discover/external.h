@@ -14,12 +14,10 @@ namespace vorlane::discover {
 /// How long one installer may run before it is killed.
 inline constexpr std::chrono::milliseconds kExternalCommandLimit{30000};
 
-/// True when VORLANE_DISABLE_EXTERNAL_COMMANDS is exactly "1".
+/// True when VORLANE_DISABLE_EXTERNAL_COMMANDS is exactly "1". Whether an
+/// installer is on PATH is forge::defaultAvailFn's answer, which honours
+/// the same switch.
 bool externalCommandsDisabled();
-
-/// False when external commands are disabled; otherwise whether `program`
-/// is an executable on PATH.
-bool externalCommandAvailable(const std::string& program);
 
 /// What a run printed (standard output and error interleaved) and how it
 /// failed: the runner's error for a program that cannot start, "exit status

@@ -6,14 +6,17 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "discover/external.h"
+#include "discover/write_error.h"
+#include "forge/adapter.h"
 #include "pathguard/guard.h"
 #include "pathguard/write.h"
 #include "scaffold/ci_workflows.h"
-#include "scaffold/config_writer.h"
 #include "scaffold/git_hooks.h"
+#include "scaffold/layout.h"
 #include "scaffold/scripts.h"
 #include "scaffold/steps.h"
 #include "scaffold/validate_workflow.h"
+#include "scaffold/writes.h"
 
 namespace vorlane::discover {
 
@@ -23,32 +26,11 @@ constexpr std::string_view kValidateScriptRel = "scripts/vorlane-validate.sh";
 constexpr std::string_view kHuskyPreCommitRel = ".husky/pre-commit";
 constexpr std::string_view kValidateRun = "scripts/vorlane-validate.sh";
 
-/// A failed write as the steps report it: a path-guard refusal as it came
-/// (the guard has printed why), a failed write of the data under
-/// `write_ctx` (as it came when that is empty), anything else (opening,
-/// checking the file) under `open_ctx`.
-Status wrapFileError(Status s, const std::string& open_ctx, const std::string& write_ctx) {
-  if (s.ok()) return s;
-  Error e = std::move(s).take_error();
-  if (e.kind == ErrorKind::kRefused) return e;
-  if (e.message.rfind("write ", 0) == 0) return write_ctx.empty() ? e : Wrap(write_ctx, std::move(e));
-  return Wrap(open_ctx, std::move(e));
-}
-
-/// Checks `root`/`rel` and creates it (0755, parents included).
-Status makeDir(const std::string& root, std::string_view rel, const std::string& ctx) {
-  const std::string target = path::Join(root, rel);
-  if (Status s = pathguard::RejectAndReport(root, target); !s.ok()) return s;
-  if (Status s = fs::MkdirAll(target, 0755); !s.ok()) return Wrap(ctx, std::move(s).take_error());
-  return Status::Ok();
-}
-
-std::string trimmed(const std::string& s) { return text::TrimSpace(s); }
-
 /// Appends the husky hook line to .husky/pre-commit (created 0755).
 Status appendHuskyLine(const std::string& root, const std::string& open_ctx,
                        const std::string& write_ctx) {
-  if (Status s = makeDir(root, ".husky", "creating .husky dir"); !s.ok()) return s;
+  if (Status s = scaffold::ensureDir(root, ".husky"); !s.ok())
+    return scaffold::wrapWrite("creating .husky dir", std::move(s));
   return wrapFileError(pathguard::WriteInPlace(root, path::Join(root, kHuskyPreCommitRel),
                                                kHuskyHookLine, 0755, pathguard::WriteMode::kAppend),
                        open_ctx, write_ctx);
@@ -60,18 +42,17 @@ Status appendHuskyLine(const std::string& root, const std::string& open_ctx,
 Result<bool> addLefthookEntry(const std::string& root, const std::string& target,
                               std::string_view text, std::ostream& out,
                               const std::string& open_ctx, const std::string& write_ctx) {
-  LefthookEdit edit = lefthookEdit(text);
+  scaffold::LefthookEdit edit = scaffold::lefthookEdit(text, kValidateRun);
   Status written;
   switch (edit.kind) {
-    case LefthookEdit::kNoCommands:
-      out << "  ⚠ lefthook.yml: pre-commit block has no 'commands:' section — vorlane-validate "
-             "not added\n";
+    case scaffold::LefthookEdit::kNoCommands:
+      scaffold::warnLefthookNoCommands(out);
       return false;
-    case LefthookEdit::kAppend:
+    case scaffold::LefthookEdit::kAppend:
       written = pathguard::WriteInPlace(root, target, kLefthookBlock, 0644,
                                         pathguard::WriteMode::kAppend);
       break;
-    case LefthookEdit::kReplace:
+    case scaffold::LefthookEdit::kReplace:
       // A line in the middle changes: the whole text replaces the file
       // through a temporary file, which keeps the file's mode.
       written = pathguard::WriteInPlace(root, target, edit.text, 0644,
@@ -90,7 +71,7 @@ void runInstaller(const std::string& dir, const std::string& program,
                   const std::string& hint = "") {
   ExternalRun run = runExternalCommand(dir, program, args);
   if (!run.status.ok()) {
-    out << failed << trimmed(run.output) << "\n" << hint;
+    out << failed << text::TrimSpace(run.output) << "\n" << hint;
     return;
   }
   out << succeeded;
@@ -98,39 +79,18 @@ void runInstaller(const std::string& dir, const std::string& program,
 
 }  // namespace
 
-std::string_view discoverValidateScriptTemplate() {
-  return "#!/usr/bin/env bash\n"
-         "set -euo pipefail\n"
-         "vorlane validate\n";
-}
-
-LefthookEdit lefthookEdit(std::string_view text) {
-  if (!scaffold::presentTopLevelKeys(text).count("pre-commit")) return {};
-  std::optional<std::string> inserted = scaffold::insertLefthookValidate(text, kValidateRun);
-  if (!inserted) return {LefthookEdit::kNoCommands, ""};
-  return {LefthookEdit::kReplace, std::move(*inserted)};
-}
-
-std::string resolveRoot(const std::string& dir) {
-  Result<std::string> abs = path::Abs(dir);
-  if (!abs.ok()) return dir;
-  Result<std::string> resolved = path::EvalSymlinks(*abs);
-  return resolved.ok() ? *resolved : *abs;
-}
-
-Status writeValidateScript(const std::string& dir) {
-  const std::string root = resolveRoot(dir);
-  if (Status s = makeDir(root, "scripts", "creating scripts dir"); !s.ok()) return s;
+Status writeValidateScript(const std::string& root) {
+  if (Status s = scaffold::ensureDir(root, "scripts"); !s.ok())
+    return scaffold::wrapWrite("creating scripts dir", std::move(s));
   const std::string target = path::Join(root, kValidateScriptRel);
-  Status s = pathguard::WriteInPlace(root, target, discoverValidateScriptTemplate(), 0755,
+  Status s = pathguard::WriteInPlace(root, target, scaffold::discoverValidateScriptTemplate(), 0755,
                                      pathguard::WriteMode::kTruncate);
-  if (!s.ok() && s.error().kind != ErrorKind::kRefused)
-    return Wrap("writing validate script", std::move(s).take_error());
-  return s;
+  if (!s.ok()) return scaffold::wrapWrite("writing validate script", std::move(s));
+  return Status::Ok();
 }
 
-Status installHook(const std::string& hooks, const std::string& dir, std::ostream& out) {
-  const std::string root = resolveRoot(dir);
+Status installHook(const std::string& hooks, const std::string& dir, const std::string& root,
+                   std::ostream& out) {
   if (hooks == "husky")
     return appendHuskyLine(root, "opening husky pre-commit", "");
   if (hooks == "lefthook") {
@@ -145,26 +105,22 @@ Status installHook(const std::string& hooks, const std::string& dir, std::ostrea
     return Status::Ok();
   }
   if (!fs::Exists(path::Join(dir, "package.json"))) {
-    if (externalCommandAvailable("node")) {
+    if (forge::defaultAvailFn("node")) {
       out << "ℹ node detected — using husky via npx (no package.json required)\n";
-      return installHuskyNPX(dir, out);
+      return installHuskyNPX(dir, root, out);
     }
-    return installLefthook(dir, out);
+    return installLefthook(dir, root, out);
   }
-  return installHusky(dir, out);
+  return installHusky(dir, root, out);
 }
 
-Status installLefthook(const std::string& dir, std::ostream& out) {
-  const std::string root = resolveRoot(dir);
+Status installLefthook(const std::string& dir, const std::string& root, std::ostream& out) {
   const std::string target = path::Join(root, "lefthook.yml");
   if (Status s = pathguard::RejectAndReport(root, target); !s.ok()) return s;
   if (!fs::Exists(target)) {
     Status s = pathguard::WriteInPlace(root, target, kLefthookBlock.substr(1), 0644,
                                        pathguard::WriteMode::kExclusive);
-    if (!s.ok())
-      return s.error().kind == ErrorKind::kRefused
-                 ? s
-                 : Wrap("writing lefthook.yml", std::move(s).take_error());
+    if (!s.ok()) return scaffold::wrapWrite("writing lefthook.yml", std::move(s));
     out << "✓ lefthook.yml created\n";
   } else {
     Result<std::string> text = fs::ReadRegularFile(target);
@@ -178,7 +134,7 @@ Status installLefthook(const std::string& dir, std::ostream& out) {
     if (!added.ok()) return std::move(added).take_error();
     if (*added) out << "✓ vorlane entry appended to lefthook.yml\n";
   }
-  if (externalCommandAvailable("lefthook")) {
+  if (forge::defaultAvailFn("lefthook")) {
     runInstaller(dir, "lefthook", {"install"}, out, "⚠ lefthook install failed: ",
                  "✓ lefthook install ran successfully\n");
   } else {
@@ -200,8 +156,7 @@ Status finishHusky(const std::string& root, std::ostream& out) {
 
 }  // namespace
 
-Status installHusky(const std::string& dir, std::ostream& out) {
-  const std::string root = resolveRoot(dir);
+Status installHusky(const std::string& dir, const std::string& root, std::ostream& out) {
   if (Status s = pathguard::RejectAndReport(root, path::Join(root, ".husky")); !s.ok()) return s;
   runInstaller(dir, "npm", {"install", "--save-dev", "husky"}, out,
                "⚠ npm install husky failed: ", "✓ husky installed via npm\n");
@@ -210,22 +165,19 @@ Status installHusky(const std::string& dir, std::ostream& out) {
   return finishHusky(root, out);
 }
 
-Status installHuskyNPX(const std::string& dir, std::ostream& out) {
-  const std::string root = resolveRoot(dir);
+Status installHuskyNPX(const std::string& dir, const std::string& root, std::ostream& out) {
   if (Status s = pathguard::RejectAndReport(root, path::Join(root, ".husky")); !s.ok()) return s;
   runInstaller(dir, "npx", {"husky", "init"}, out, "⚠ npx husky init failed: ",
                "✓ husky initialized via npx\n", "  → install husky manually: npx husky init\n");
   return finishHusky(root, out);
 }
 
-Status writeCIWorkflow(const std::string& dir, std::ostream& out) {
-  const std::string root = resolveRoot(dir);
+Status writeCIWorkflow(const std::string& root, std::ostream& out) {
   const std::string target = path::Join(root, scaffold::kDiscoverWorkflowPath);
   // A refused place is no failure of the installation: the guard's line on
   // standard error is the trace.
   if (!pathguard::RejectAndReport(root, target).ok()) return Status::Ok();
-  Result<fs::FileInfo> gate = fs::Lstat(path::Join(root, scaffold::kGateWorkflowPath));
-  if (gate.ok() && !gate->is_symlink()) {
+  if (scaffold::gateWorkflowPresent(root)) {
     out << "  ℹ " << scaffold::kGateWorkflowPath << " já existe — "
         << scaffold::kDiscoverWorkflowPath << " não será escrito (ADR-2026-09-29 D2)\n";
     return Status::Ok();
@@ -236,16 +188,18 @@ Status writeCIWorkflow(const std::string& dir, std::ostream& out) {
   Status s = pathguard::WriteInPlace(root, target,
                                      scaffold::ValidateWorkflowYAML(scaffold::IsProducerModule(root)),
                                      0644, pathguard::WriteMode::kExclusive);
-  if (!s.ok() && s.error().kind != ErrorKind::kRefused)
-    return Wrap("writing CI workflow", std::move(s).take_error());
-  return s;
+  if (!s.ok()) return scaffold::wrapWrite("writing CI workflow", std::move(s));
+  return Status::Ok();
 }
 
 Status InstallGates(const std::string& dir, std::ostream& out, const ScanResult& result) {
-  if (Status s = writeValidateScript(dir); !s.ok()) return s;
-  if (Status s = installHook(result.Hooks, dir, out); !s.ok()) return s;
+  // The project directory with its links resolved, as far as that gets: the
+  // place every write below is checked against.
+  const std::string root = pathguard::ResolveRoot(dir).value_or(dir);
+  if (Status s = writeValidateScript(root); !s.ok()) return s;
+  if (Status s = installHook(result.Hooks, dir, root, out); !s.ok()) return s;
   if (result.CI == "github-actions")
-    if (Status s = writeCIWorkflow(dir, out); !s.ok()) return s;
+    if (Status s = writeCIWorkflow(root, out); !s.ok()) return s;
   // What follows is best effort: the gates above already stand.
   if (Status s = scaffold::GenerateAttentionScripts(dir, out); !s.ok())
     out << "  ⚠ attention scripts: " << s.error().message << "\n";

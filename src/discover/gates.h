@@ -15,9 +15,6 @@
 
 namespace vorlane::discover {
 
-/// scripts/vorlane-validate.sh as discovery writes it (55 bytes).
-std::string_view discoverValidateScriptTemplate();
-
 /// The line appended to .husky/pre-commit.
 inline constexpr std::string_view kHuskyHookLine = "\nscripts/vorlane-validate.sh\n";
 
@@ -36,43 +33,33 @@ inline constexpr std::string_view kLefthookBlock =
 /// failures are only printed as warnings on `out`.
 Status InstallGates(const std::string& dir, std::ostream& out, const ScanResult& result);
 
-/// `dir` made absolute with its links resolved; as far as that got when a
-/// step fails.
-std::string resolveRoot(const std::string& dir);
+// The steps below write beneath `root`, the project directory `dir` with
+// its links resolved (InstallGates resolves it once); the installers run in
+// `dir`.
 
 /// Writes the validate script (created 0755; an existing one is replaced
 /// and keeps its mode).
-Status writeValidateScript(const std::string& dir);
+Status writeValidateScript(const std::string& root);
 
 /// The pre-commit hook by hook manager: "husky" appends the hook line,
 /// "lefthook" adds the entry to lefthook.yml (or .lefthook.yml) unless it
 /// mentions vorlane; anything else installs husky (a package.json, or node
 /// on PATH) or lefthook.
-Status installHook(const std::string& hooks, const std::string& dir, std::ostream& out);
+Status installHook(const std::string& hooks, const std::string& dir, const std::string& root,
+                   std::ostream& out);
 
 /// Creates lefthook.yml or adds the entry to it, then runs `lefthook install`
 /// when lefthook is on PATH.
-Status installLefthook(const std::string& dir, std::ostream& out);
+Status installLefthook(const std::string& dir, const std::string& root, std::ostream& out);
 
 /// `npm install --save-dev husky`, `npx husky init`, then the hook line.
-Status installHusky(const std::string& dir, std::ostream& out);
+Status installHusky(const std::string& dir, const std::string& root, std::ostream& out);
 
 /// `npx husky init` (no package.json), then the hook line.
-Status installHuskyNPX(const std::string& dir, std::ostream& out);
+Status installHuskyNPX(const std::string& dir, const std::string& root, std::ostream& out);
 
 /// .github/workflows/vorlane-validate.yml when nothing is at its place and
 /// no vorlane-gate.yml (a regular one) already runs the gate.
-Status writeCIWorkflow(const std::string& dir, std::ostream& out);
-
-/// How the validate entry goes into a lefthook file's text.
-struct LefthookEdit {
-  enum Kind {
-    kAppend,      ///< no top-level pre-commit key: append kLefthookBlock
-    kReplace,     ///< `text` is the file with the entry inserted
-    kNoCommands,  ///< the pre-commit block has no "commands:" line: leave it
-  } kind = kAppend;
-  std::string text;
-};
-LefthookEdit lefthookEdit(std::string_view text);
+Status writeCIWorkflow(const std::string& root, std::ostream& out);
 
 }  // namespace vorlane::discover

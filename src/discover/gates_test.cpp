@@ -10,6 +10,8 @@
 #include "base/testutil.h"
 #include "discover/bootstrap_log.h"
 #include "discover/external.h"
+#include "forge/adapter.h"
+#include "scaffold/scripts.h"
 #include "scaffold/validate_workflow.h"
 
 namespace vorlane::discover {
@@ -29,21 +31,21 @@ TEST(ValidateScript, ReplacedOnEveryRunKeepingAnExistingMode) {
   ASSERT_TRUE(writeValidateScript(t.dir).ok());
   EXPECT_EQ(t.Read("scripts/vorlane-validate.sh"),
             "#!/usr/bin/env bash\nset -euo pipefail\nvorlane validate\n");
-  EXPECT_EQ(discoverValidateScriptTemplate().size(), 55u);
+  EXPECT_EQ(scaffold::discoverValidateScriptTemplate().size(), 55u);
   EXPECT_EQ(ModeOf(t / "scripts/vorlane-validate.sh"), 0755u);
 
   t.Write("scripts/vorlane-validate.sh", "custom\n");
   ::chmod((t / "scripts/vorlane-validate.sh").c_str(), 0700);
   ASSERT_TRUE(writeValidateScript(t.dir).ok());
-  EXPECT_EQ(t.Read("scripts/vorlane-validate.sh"), discoverValidateScriptTemplate());
+  EXPECT_EQ(t.Read("scripts/vorlane-validate.sh"), scaffold::discoverValidateScriptTemplate());
   EXPECT_EQ(ModeOf(t / "scripts/vorlane-validate.sh"), 0700u);
 }
 
 TEST(InstallHook, HuskyAppendsTheHookLineOnEveryRun) {
   TempDir t;
   std::ostringstream out;
-  ASSERT_TRUE(installHook("husky", t.dir, out).ok());
-  ASSERT_TRUE(installHook("husky", t.dir, out).ok());
+  ASSERT_TRUE(installHook("husky", t.dir, t.dir, out).ok());
+  ASSERT_TRUE(installHook("husky", t.dir, t.dir, out).ok());
   EXPECT_EQ(t.Read(".husky/pre-commit"),
             "\nscripts/vorlane-validate.sh\n\nscripts/vorlane-validate.sh\n");
   EXPECT_EQ(ModeOf(t / ".husky/pre-commit"), 0755u);
@@ -86,7 +88,7 @@ TEST(InstallHook, LefthookEntryPlacement) {
     t.Write(c.file, c.before);
     ::chmod((t / c.file).c_str(), 0600);
     std::ostringstream out;
-    ASSERT_TRUE(installHook("lefthook", t.dir, out).ok()) << c.before;
+    ASSERT_TRUE(installHook("lefthook", t.dir, t.dir, out).ok()) << c.before;
     EXPECT_EQ(t.Read(c.file), c.after ? c.after : c.before) << c.before;
     EXPECT_EQ(out.str(), c.printed) << c.before;
     EXPECT_EQ(ModeOf(t / c.file), 0600u) << c.before;
@@ -97,7 +99,7 @@ TEST(InstallHook, LefthookEntryPlacement) {
 TEST(InstallHook, LefthookWithoutAConfigFileIsAnError) {
   TempDir t;
   std::ostringstream out;
-  Status s = installHook("lefthook", t.dir, out);
+  Status s = installHook("lefthook", t.dir, t.dir, out);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().message.rfind("reading lefthook config: open " + (t / ".lefthook.yml"), 0), 0u)
       << s.error().message;
@@ -107,7 +109,7 @@ TEST(InstallHook, NoManagerWithoutNodeSetsUpLefthook) {
   TempDir t;
   ScopedEnv path("PATH", (t / "empty-bin").c_str());
   std::ostringstream out;
-  ASSERT_TRUE(installHook("pre-commit", t.dir, out).ok());
+  ASSERT_TRUE(installHook("pre-commit", t.dir, t.dir, out).ok());
   EXPECT_EQ(t.Read("lefthook.yml"),
             "pre-commit:\n  commands:\n    vorlane-validate:\n      run: scripts/vorlane-validate.sh\n");
   EXPECT_EQ(t.Read("lefthook.yml").size(), 85u);
@@ -116,7 +118,7 @@ TEST(InstallHook, NoManagerWithoutNodeSetsUpLefthook) {
             "⚠ lefthook not found in PATH — run 'lefthook install' after installing it\n");
 
   std::ostringstream again;
-  ASSERT_TRUE(installLefthook(t.dir, again).ok());
+  ASSERT_TRUE(installLefthook(t.dir, t.dir, again).ok());
   // Already wired: nothing written and no install run.
   EXPECT_EQ(again.str(), "✓ lefthook.yml already contains vorlane entry\n");
 }
@@ -129,7 +131,7 @@ TEST(ExternalCommands, SwitchOnlyByExactlyOne) {
   ScopedEnv path("PATH", bin.c_str());
   {
     ScopedEnv off("VORLANE_DISABLE_EXTERNAL_COMMANDS", "1");
-    EXPECT_FALSE(externalCommandAvailable("tool"));
+    EXPECT_FALSE(forge::defaultAvailFn("tool"));
     ExternalRun run = runExternalCommand(t.dir, "tool", {});
     EXPECT_TRUE(run.status.ok());
     EXPECT_EQ(run.output, "");
@@ -137,7 +139,7 @@ TEST(ExternalCommands, SwitchOnlyByExactlyOne) {
   }
   for (const char* value : {"true", "0", ""}) {
     ScopedEnv on("VORLANE_DISABLE_EXTERNAL_COMMANDS", value);
-    EXPECT_TRUE(externalCommandAvailable("tool")) << value;
+    EXPECT_TRUE(forge::defaultAvailFn("tool")) << value;
     ExternalRun run = runExternalCommand(t.dir, "tool", {});
     ASSERT_FALSE(run.status.ok());
     EXPECT_EQ(run.status.error().message, "exit status 3");

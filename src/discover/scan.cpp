@@ -23,12 +23,6 @@ namespace {
 /// not one of them here.
 constexpr std::string_view kLifecycle[] = {"backlog", "wip", "blocked", "done", "abandoned"};
 
-bool exists(const std::string& path) { return fs::Exists(path); }
-
-bool hasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 /// Visits every entry below `root` (and `root` itself), never following a
 /// link, skipping what cannot be listed. `visit` gets the entry's name and
 /// whether it is a directory, and returns false to stop the walk.
@@ -56,23 +50,23 @@ bool hasFileWithSubstring(const std::string& path, std::string_view needle) {
 bool hasGoTestFile(const std::string& dir) {
   bool found = false;
   walk(dir, [&](std::string_view name, bool is_dir) {
-    if (!is_dir && hasSuffix(name, "_test.go")) found = true;
+    if (!is_dir && name.ends_with("_test.go")) found = true;
     return !found;
   });
   return found;
 }
 
 std::string hookManager(const std::string& dir) {
-  if (exists(path::Join(dir, "lefthook.yml")) || exists(path::Join(dir, ".lefthook.yml")))
+  if (fs::Exists(path::Join(dir, "lefthook.yml")) || fs::Exists(path::Join(dir, ".lefthook.yml")))
     return "lefthook";
   if (dirExists(path::Join(dir, ".husky"))) return "husky";
-  if (exists(path::Join(dir, ".pre-commit-config.yaml"))) return "pre-commit";
+  if (fs::Exists(path::Join(dir, ".pre-commit-config.yaml"))) return "pre-commit";
   return "none";
 }
 
 std::string ciSystem(const std::string& dir) {
   if (dirExists(path::Join(dir, ".github/workflows"))) return "github-actions";
-  if (exists(path::Join(dir, ".gitlab-ci.yml"))) return "gitlab-ci";
+  if (fs::Exists(path::Join(dir, ".gitlab-ci.yml"))) return "gitlab-ci";
   return "none";
 }
 
@@ -149,7 +143,7 @@ void scanRoadmaps(const std::string& dir, const DeclaredDirs& declared, ScanResu
     for (std::string_view folder : kLifecycle)
       r.RoadmapCount += countMDFilesRecursive(path::Join(root, folder));
   }
-  r.HasLog = exists(path::Join(root, ".vorlane-log"));
+  r.HasLog = fs::Exists(path::Join(root, ".vorlane-log"));
 }
 
 }  // namespace
@@ -183,14 +177,14 @@ Result<std::vector<std::string>> listSubDirs(const std::string& dir) {
 int countMDFilesRecursive(const std::string& dir) {
   int n = 0;
   walk(dir, [&](std::string_view name, bool is_dir) {
-    if (!is_dir && hasSuffix(name, ".md")) ++n;
+    if (!is_dir && name.ends_with(".md")) ++n;
     return true;
   });
   return n;
 }
 
 std::string detectTestFramework(const std::string& dir) {
-  auto has = [&](const char* name) { return exists(path::Join(dir, name)); };
+  auto has = [&](const char* name) { return fs::Exists(path::Join(dir, name)); };
   if (has("jest.config.js") || has("jest.config.ts")) return "jest";
   if (has("vitest.config.js") || has("vitest.config.ts")) return "vitest";
   if (has("pytest.ini") || hasFileWithSubstring(path::Join(dir, "pyproject.toml"), "[tool.pytest") ||
@@ -202,7 +196,7 @@ std::string detectTestFramework(const std::string& dir) {
 
 Result<ScanResult> Scan(const std::string& dir) {
   ScanResult r;
-  r.HasConfig = exists(path::Join(dir, "vorlane.yaml"));
+  r.HasConfig = fs::Exists(path::Join(dir, "vorlane.yaml"));
   const DeclaredDirs declared = declaredDirs(dir);
   scanREQ(dir, declared, r);
   scanADR(dir, declared, r);

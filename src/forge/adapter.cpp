@@ -7,6 +7,7 @@
 #include "base/process.h"
 #include "base/text.h"
 #include "forge/resolve.h"
+#include "forge/runners.h"
 
 namespace vorlane::forge {
 
@@ -84,11 +85,7 @@ Result<bool> defaultCheckPROpen(const std::string& branch, const Adapter& adapte
   argv.insert(argv.end(), args.begin(), args.end());
   Result<process::Output> run = process::Run(argv);
   if (!run.ok()) return std::move(run).take_error();
-  if (run->exit_code != 0 || run->signaled) {
-    std::string err = text::TrimSpace(run->err);
-    if (!err.empty()) return MakeError(err);
-    return MakeError(adapter.CLI + " exited with " + std::to_string(run->exit_code));
-  }
+  if (run->exit_code != 0 || run->signaled) return ExitFailure(*run, adapter.CLI);
   Result<nlohmann::json> doc = json::Decode(run->out);
   if (doc.ok() && doc->is_null()) return false;  // an empty list, as JSON's null reads
   if (!doc.ok() || !doc->is_array()) {

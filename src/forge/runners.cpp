@@ -16,13 +16,6 @@ void FlushOurs() {
   std::cerr.flush();
 }
 
-// The runner's failure text: stderr, else "<what> exited with N".
-Error FailureOf(const process::Output& out, const std::vector<std::string>& argv) {
-  std::string err = text::TrimSpace(out.err);
-  if (!err.empty()) return MakeError(err);
-  return MakeError(text::Join(argv, " ") + " exited with " + std::to_string(out.exit_code));
-}
-
 ExecResult Captured(const std::vector<std::string>& argv, const process::Options& opts) {
   ExecResult res;
   Result<process::Output> run = process::Run(argv, opts);
@@ -32,7 +25,7 @@ ExecResult Captured(const std::vector<std::string>& argv, const process::Options
   }
   res.out = text::TrimSpace(run->out);
   res.raw = std::move(run->out);
-  if (run->exit_code != 0 || run->signaled) res.error = FailureOf(*run, argv);
+  if (run->exit_code != 0 || run->signaled) res.error = ExitFailure(*run, text::Join(argv, " "));
   return res;
 }
 
@@ -88,6 +81,12 @@ Status RunGitOnTerminal(const std::vector<std::string>& args) {
   if (run->signaled) return ExitError(255);
   if (run->exit_code != 0) return ExitError(run->exit_code);
   return Status::Ok();
+}
+
+Error ExitFailure(const process::Output& out, std::string_view what) {
+  std::string err = text::TrimSpace(out.err);
+  if (!err.empty()) return MakeError(err);
+  return MakeError(std::string(what) + " exited with " + std::to_string(out.exit_code));
 }
 
 std::string originURL(const GitExec& git) {

@@ -9,9 +9,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
+
+namespace vorlane::process {
+struct Output;
+}
 
 namespace vorlane::forge {
 
@@ -33,6 +38,10 @@ struct ExecResult {
 
 /// Runs git with an argument list.
 using GitExec = std::function<ExecResult(const std::vector<std::string>& args)>;
+
+/// A finished child's failure: its trimmed stderr, or "<what> exited with N"
+/// when it wrote none.
+Error ExitFailure(const process::Output& out, std::string_view what);
 
 /// `git remote get-url origin` through `git`, trimmed; "" on any failure.
 std::string originURL(const GitExec& git);

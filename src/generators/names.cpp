@@ -18,15 +18,8 @@ std::string toSlug(std::string_view title) {
       clean.append(title.substr(i, r.size));
     i += r.size;
   }
-  const std::string decomposed = text::Normalize(clean, text::NormForm::kNFKD);
-  std::string kept;
-  kept.reserve(decomposed.size());
-  for (size_t i = 0; i < decomposed.size();) {
-    text::Rune r = text::DecodeRune(decomposed, i);
-    if (!text::IsNonspacingMark(r.value)) kept.append(decomposed, i, r.size);
-    i += r.size;
-  }
-  const std::string lower = text::ToLower(kept);
+  const std::string lower =
+      text::ToLower(text::StripNonspacingMarks(clean, text::NormForm::kNFKD));
   std::string slug;
   slug.reserve(lower.size());
   bool in_run = false;

@@ -11,6 +11,7 @@
 #include "base/timefmt.h"
 #include "changelog/sections.h"
 #include "forge/adapter.h"
+#include "forge/runners.h"
 #include "forge/resolve.h"
 #include "gitflow/request.h"
 
@@ -276,12 +277,8 @@ Result<std::string> defaultReleaseReadCommittedFile(const std::string& commit,
                                          commit + ":" + path};
   Result<process::Output> run = process::Run(argv);
   if (!run.ok()) return std::move(run).take_error();
-  if (run->exit_code != 0 || run->signaled) {
-    std::string err = text::TrimSpace(run->err);
-    if (!err.empty()) return MakeError(err);
-    return MakeError("git show " + commit + ":" + path + " exited with " +
-                     std::to_string(run->exit_code));
-  }
+  if (run->exit_code != 0 || run->signaled)
+    return forge::ExitFailure(*run, "git show " + commit + ":" + path);
   return std::move(run->out);
 }
 

@@ -1,6 +1,7 @@
 #include "harness/claudemd.h"
 
 #include "base/runenv.h"
+#include "base/text.h"
 #include "base/timefmt.h"
 #include "harness/rules.h"
 
@@ -98,14 +99,11 @@ std::string composeClaudeMD(const ScaffoldConfig& cfg, std::string_view date) {
        "| Command | When to use |\n"
        "|---|---|\n";
   d += TableRow("vorlane adr new \"title\"", "Create ADR");
-  std::vector<std::string> agents;
-  for (const std::string& a : cfg.Agents)
-    if (!a.empty()) agents.push_back(a);
-  if (cfg.RoadmapNamespacing == "by_agent" && agents.size() >= 2) {
-    std::string names;
-    for (size_t i = 0; i < agents.size(); ++i) names += (i ? ", " : "") + agents[i];
+  if (const std::vector<std::string> agents = reqAgents(cfg.RoadmapNamespacing, cfg.Agents);
+      !agents.empty()) {
     d += TableRow("vorlane req new --agent <agent> \"title\"",
-                  "Create REQ with linked roadmap (`--agent` required; agents: " + names + ")");
+                  "Create REQ with linked roadmap (`--agent` required; agents: " +
+                      text::Join(agents, ", ") + ")");
     d += TableRow("vorlane roadmap new --agent <agent>",
                   "Create standalone roadmap without a REQ (`req new` is preferred)");
   } else {

@@ -1,5 +1,6 @@
 #include "base/fs.h"
 #include "base/path.h"
+#include "harness/files.h"
 #include "harness/hooks.h"
 
 namespace vorlane::harness {
@@ -14,13 +15,6 @@ std::function<bool(const std::string&)> AnyOf(std::vector<std::string> markers) 
       if (fs::Stat(path::Join(dir, m)).ok()) return true;
     return false;
   };
-}
-
-Status Partial(const std::vector<std::string>& failures) {
-  if (failures.empty()) return Status::Ok();
-  std::string joined;
-  for (size_t i = 0; i < failures.size(); ++i) joined += (i ? "; " : "") + failures[i];
-  return MakeError("partial: " + joined);
 }
 
 }  // namespace
@@ -46,7 +40,7 @@ Status InjectHooksDetected(const std::string& dir) {
     if (Status s = row.inject(dir); !s.ok())
       failures.push_back(std::string(row.tool) + ": " + s.error().message);
   }
-  return Partial(failures);
+  return partialFailure(failures);
 }
 
 Status InjectHooksForTools(const std::vector<std::string>& tools, const std::string& dir) {
@@ -57,7 +51,7 @@ Status InjectHooksForTools(const std::vector<std::string>& tools, const std::str
       if (Status s = row.inject(dir); !s.ok()) failures.push_back(tool + ": " + s.error().message);
       break;
     }
-  return Partial(failures);
+  return partialFailure(failures);
 }
 
 }  // namespace vorlane::harness

@@ -36,4 +36,9 @@ Status replaceFile(const std::string& root, const std::string& target, std::stri
   return pathguard::AtomicWrite(target, data, st.st_mode & 07777);
 }
 
+Status partialFailure(const std::vector<std::string>& failures) {
+  if (failures.empty()) return Status::Ok();
+  return MakeError("partial: " + text::Join(failures, "; "));
+}
+
 }  // namespace vorlane::harness

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -20,5 +21,10 @@ Result<std::optional<std::string>> readIfExists(const std::string& path);
 /// comes first; anything but a regular file at `target` is refused, and a
 /// file the user made read-only stays refused.
 Status replaceFile(const std::string& root, const std::string& target, std::string_view data);
+
+/// The outcome of a run over several harnesses that goes on past a failing
+/// one: success when `failures` is empty, else "partial: " and the failures
+/// joined by "; ".
+Status partialFailure(const std::vector<std::string>& failures);
 
 }  // namespace vorlane::harness

@@ -48,7 +48,8 @@ Status MergeClaude(nlohmann::json& doc) {
   if (auto it = hooks.find("PostToolUse"); it != hooks.end())
     migrateGuardHookMatcher(*it, "Bash", kShell, {cred});
 
-  if (!globalCredentialGuardInstalledClaude())
+  const bool user_credential = globalCredentialGuardInstalledClaude();
+  if (!user_credential)
     for (std::string_view m : {kShell, std::string_view("Read"), std::string_view("Write|Edit")})
       if (Status s = mergeEventCommand(hooks, "PreToolUse", m, cred); !s.ok()) return s;
   if (!globalGitBranchGuardInstalledClaude())
@@ -58,7 +59,7 @@ Status MergeClaude(nlohmann::json& doc) {
                      "scripts/vorlane-attention-cleanup.sh", kCleanup);
   if (Status s = mergeEventCommand(hooks, "PostToolUse", "AskUserQuestion", kCleanup); !s.ok())
     return s;
-  if (!globalCredentialGuardInstalledClaude())
+  if (!user_credential)
     for (std::string_view m : {kShell, std::string_view("Read"), std::string_view("Write|Edit")})
       if (Status s = mergeEventCommand(hooks, "PostToolUse", m, cred); !s.ok()) return s;
   return Status::Ok();

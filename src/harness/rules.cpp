@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "config/readers.h"
 #include "harness/files.h"
+#include "harness/hookjson.h"
 #include "pathguard/guard.h"
 
 namespace vorlane::harness {
@@ -17,23 +18,17 @@ constexpr std::string_view kGlobalADRRule =
     "**Antes de propor mudanças de arquitetura, é obrigatório inspecionar e respeitar todas as "
     "ADRs globais dos diretórios listados em `adr_dirs` (inclusive caminhos `~/...`).**";
 
-std::vector<std::string> NonEmpty(const std::vector<std::string>& names) {
-  std::vector<std::string> out;
-  for (const std::string& n : names)
-    if (!n.empty()) out.push_back(n);
-  return out;
-}
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += names[i];
-  }
-  return out;
-}
-
 }  // namespace
+
+std::vector<std::string> reqAgents(std::string_view namespacing,
+                                   const std::vector<std::string>& agents) {
+  if (namespacing != "by_agent") return {};
+  std::vector<std::string> names;
+  for (const std::string& n : agents)
+    if (!n.empty()) names.push_back(n);
+  if (names.size() < 2) return {};
+  return names;
+}
 
 std::string_view globalADRRule() { return kGlobalADRRule; }
 
@@ -61,11 +56,10 @@ std::string vorlaneRulesBlock(std::string_view conventions, std::string_view nam
                               const std::vector<std::string>& agents) {
   std::string req_command = "`vorlane req new \"title\"`";
   std::string agent_warning;
-  const std::vector<std::string> names = NonEmpty(agents);
-  if (namespacing == "by_agent" && names.size() >= 2) {
+  if (const std::vector<std::string> names = reqAgents(namespacing, agents); !names.empty()) {
     req_command = "`vorlane req new --agent <agent> \"title\"`";
     agent_warning = "\n   \u26A0\uFE0F `--agent` is required for this project (agents: " +
-                    JoinNames(names) + ")";
+                    text::Join(names, ", ") + ")";
   }
 
   std::string b;
@@ -193,10 +187,11 @@ std::string placeRulesBlock(bool exists, std::string_view text, std::string_view
   return out;
 }
 
-Status injectOrUpdateRules(const std::string& path, std::string_view header,
-                           const std::string& root) {
-  if (Status s = pathguard::RejectAndReport(root, path); !s.ok()) return s;
-  if (Status s = fs::MkdirAll(path::Dir(path), 0755); !s.ok()) return s;
+namespace {
+
+// The block placed into the instruction file `path`, whose directory exists
+// and which the path guard has let through beneath `root`.
+Status writeRulesBlock(const std::string& path, std::string_view header, const std::string& root) {
   const std::string block = rulesBlockForRoot(root);
   VORLANE_TRY(old, readIfExists(path));
   const std::string updated =
@@ -205,12 +200,22 @@ Status injectOrUpdateRules(const std::string& path, std::string_view header,
   return replaceFile(root, path, updated);
 }
 
+}  // namespace
+
+Status injectOrUpdateRules(const std::string& path, std::string_view header,
+                           const std::string& root) {
+  if (Status s = pathguard::RejectAndReport(root, path); !s.ok()) return s;
+  if (Status s = fs::MkdirAll(path::Dir(path), 0755); !s.ok()) return s;
+  return writeRulesBlock(path, header, root);
+}
+
 Status InjectRulesForTool(std::string_view tool, const std::string& dir) {
   const RulesFile* row = rulesFileByTool(tool);
   if (row == nullptr) return Status::Ok();
-  Result<std::string> root = pathguard::ResolveRoot(dir);
-  if (!root.ok()) return pathguard::RefuseUnverifiableRoot(path::Join(dir, row->file), root.error());
-  return injectOrUpdateRules(path::Join(*root, row->file), row->header, *root);
+  // An instruction file is prepared as a hook file is: root resolved, path
+  // guarded, directory made.
+  VORLANE_TRY(target, prepareHookFile(dir, row->file));
+  return writeRulesBlock(target.path, row->header, target.root);
 }
 
 Status InjectRulesDetected(const std::string& dir) {
@@ -221,10 +226,7 @@ Status InjectRulesDetected(const std::string& dir) {
     if (Status s = InjectRulesForTool(row.tool, dir); !s.ok())
       failures.push_back(std::string(row.tool) + ": " + s.error().message);
   }
-  if (failures.empty()) return Status::Ok();
-  std::string joined;
-  for (size_t i = 0; i < failures.size(); ++i) joined += (i ? "; " : "") + failures[i];
-  return MakeError("partial: " + joined);
+  return partialFailure(failures);
 }
 
 }  // namespace vorlane::harness

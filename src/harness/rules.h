@@ -28,6 +28,12 @@ const std::vector<RulesFile>& rulesFiles();
 /// The row of `tool`; null for an id without an instruction file.
 const RulesFile* rulesFileByTool(std::string_view tool);
 
+/// The agents that REQs are created for when the project keeps them per
+/// agent: the non-empty names of `agents` when `namespacing` is "by_agent"
+/// and at least two remain; empty otherwise.
+std::vector<std::string> reqAgents(std::string_view namespacing,
+                                   const std::vector<std::string>& agents);
+
 /// The block, from the start marker to the end marker (no final newline).
 /// `conventions` is the project's agent conventions text; `namespacing` and
 /// `agents` decide whether REQs are created per agent.

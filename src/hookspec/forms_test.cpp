@@ -1,6 +1,5 @@
 #include "hookspec/forms.h"
 #include "hookspec/scripts.h"
-#include "hookspec/scripts.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,6 @@ namespace vorlane::identity {
 
 namespace {
 
-bool LowerAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
 Status DecodeEntry(const nlohmann::json& v, AgentIdentity& a) {
   if (Status s = json::ExpectObject(v, "agents"); !s.ok()) return s;
   if (Status s = json::GetString(v, "display_name", a.DisplayName); !s.ok()) return s;
@@ -50,24 +48,6 @@ Result<IdentityConfig> DecodeIdentity(std::string_view bytes) {
 
 std::vector<std::string> KnownAgentIDs() {
   return std::vector<std::string>(kKnownAgentIDs.begin(), kKnownAgentIDs.end());
-}
-
-bool IsIdentitySlug(std::string_view slug) {
-  // ^[a-z0-9]+(-[a-z0-9]+)*$: no empty run, so no leading, trailing or
-  // doubled dash.
-  if (slug.empty()) return false;
-  bool after_dash = true;
-  for (char c : slug) {
-    if (c == '-') {
-      if (after_dash) return false;
-      after_dash = true;
-    } else if (LowerAlnum(c)) {
-      after_dash = false;
-    } else {
-      return false;
-    }
-  }
-  return !after_dash;
 }
 
 std::string identityPath(const std::string& root) {
@@ -137,7 +117,7 @@ Status ValidateIdentity(const IdentityConfig& cfg, const std::vector<std::string
       return MakeError(fmt::format("identity: slug duplicado {} entre os agentes {} e {}",
                                    text::Quote(a.Slug), text::Quote(it->second),
                                    text::Quote(role)));
-    if (a.Slug.size() >= 3 && a.Slug.compare(a.Slug.size() - 3, 3, "-vl") == 0)
+    if (a.Slug.ends_with("-vl"))
       return MakeError(fmt::format(
           "identity: slug {} do agente {} nao deve incluir o sufixo \"-vl\"; ele e acrescentado "
           "automaticamente (use {} em vez de {})",

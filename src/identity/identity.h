@@ -44,7 +44,22 @@ std::vector<std::string> KnownAgentIDs();
 inline constexpr std::string_view kIdentitySlugPattern = "^[a-z0-9]+(-[a-z0-9]+)*$";
 
 /// True when `slug` matches kIdentitySlugPattern.
-bool IsIdentitySlug(std::string_view slug);
+constexpr bool IsIdentitySlug(std::string_view slug) {
+  // No empty run, so no leading, trailing or doubled dash.
+  if (slug.empty()) return false;
+  bool after_dash = true;
+  for (char c : slug) {
+    if (c == '-') {
+      if (after_dash) return false;
+      after_dash = true;
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      after_dash = false;
+    } else {
+      return false;
+    }
+  }
+  return !after_dash;
+}
 
 /// `<root>/.vorlane/identity.json`; callers pass the home directory.
 std::string identityPath(const std::string& root);

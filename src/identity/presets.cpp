@@ -94,13 +94,7 @@ constexpr bool EveryOrderKeyHasPreset() {
   return true;
 }
 constexpr bool SlugIsValid(std::string_view s) {
-  if (s.empty() || s.front() == '-' || s.back() == '-' || s.ends_with("-vl")) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '-' ? s[i + 1] == '-' : !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-      return false;
-  }
-  return true;
+  return IsIdentitySlug(s) && !s.ends_with("-vl");
 }
 constexpr bool EverySlugValidAndUnique() {
   for (const PresetTable& p : kPresets)
@@ -130,13 +124,8 @@ Result<IdentityConfig> Preset(std::string_view name) {
           AgentIdentity{std::string(p.names[i].display), std::string(p.names[i].slug)};
     return cfg;
   }
-  std::string valid;
-  for (std::string_view key : kPresetOrder) {
-    if (!valid.empty()) valid += ", ";
-    valid += key;
-  }
   return MakeError(fmt::format("identity: preset desconhecido {} (validos: {})",
-                               text::Quote(name), valid));
+                               text::Quote(name), text::Join(PresetNames(), ", ")));
 }
 
 std::vector<std::string> PresetNames() {
@@ -145,13 +134,7 @@ std::vector<std::string> PresetNames() {
 
 Result<std::string> Slugify(std::string_view name) {
   // Accents off: decompose, drop the nonspacing marks, recompose.
-  const std::string decomposed = text::Normalize(name, text::NormForm::kNFD);
-  std::string stripped;
-  for (size_t i = 0; i < decomposed.size();) {
-    text::Rune r = text::DecodeRune(decomposed, i);
-    if (!text::IsNonspacingMark(r.value)) stripped.append(decomposed, i, r.size);
-    i += r.size;
-  }
+  const std::string stripped = text::StripNonspacingMarks(name, text::NormForm::kNFD);
   const std::string lowered = text::ToLower(text::Normalize(stripped, text::NormForm::kNFC));
   std::string slug;
   for (char c : lowered) {
@@ -160,8 +143,7 @@ Result<std::string> Slugify(std::string_view name) {
     if (c == '-' && !slug.empty() && slug.back() == '-') continue;
     slug.push_back(c);
   }
-  size_t b = slug.find_first_not_of('-');
-  slug = b == std::string::npos ? std::string() : slug.substr(b, slug.find_last_not_of('-') - b + 1);
+  slug = text::Trim(slug, "-");
   if (slug.empty()) return MakeError(fmt::format("identity: slug vazio para {}", text::Quote(name)));
   constexpr size_t kMaxSlug = 40;
   if (slug.size() > kMaxSlug)
@@ -172,19 +154,10 @@ Result<std::string> Slugify(std::string_view name) {
 
 Result<PresetChoice> resolveIdentityPreset(std::string_view value) {
   if (value == "none" || value == "neutral") return PresetChoice{};
-  for (std::string_view key : kPresetOrder) {
-    if (key != value) continue;
-    Result<IdentityConfig> cfg = Preset(value);
-    if (!cfg.ok()) return std::move(cfg).take_error();
+  if (Result<IdentityConfig> cfg = Preset(value); cfg.ok())
     return PresetChoice{std::move(cfg).value(), true};
-  }
-  std::string valid = "none, neutral";
-  for (std::string_view key : kPresetOrder) {
-    valid += ", ";
-    valid += key;
-  }
-  return MakeError(
-      fmt::format("identity-preset invalido {} (validos: {})", text::Quote(value), valid));
+  return MakeError(fmt::format("identity-preset invalido {} (validos: none, neutral, {})",
+                               text::Quote(value), text::Join(PresetNames(), ", ")));
 }
 
 bool identityFileExists(const std::string& home) {

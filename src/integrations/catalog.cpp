@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/embed.h"
+#include "base/json.h"
 #include "base/json_fields.h"
 #include "base/text.h"
 
@@ -153,12 +154,7 @@ Status DecodeCatalog(std::string_view bytes, Catalog& c) {
     std::istringstream in{std::string(bytes)};
     in >> doc;
   } catch (const nlohmann::json::exception& e) {
-    std::string msg = e.what();
-    if (!msg.empty() && msg[0] == '[') {  // drop the library's "[json.exception...] " tag
-      size_t end = msg.find("] ");
-      if (end != std::string::npos) msg.erase(0, end + 2);
-    }
-    return MakeError(msg);
+    return MakeError(json::ExceptionMessage(e.what()));
   }
   return DecodeRecord(doc, "catalog",
                       {Str("version", c.Version), List<Item>("agents", c.Agents, DecodeItem),

@@ -26,18 +26,20 @@ Result<std::vector<PlannedArtifact>> doctorPlansForScope(const Catalog& catalog,
                                                          const std::string& project_root,
                                                          const AgentModels& agent_models) {
   std::vector<PlannedArtifact> out;
+  // One request for the scope, its target and surface set per surface: the
+  // identity and the models are copied once, not once per surface.
+  PlanRequest req;
+  req.Kind = std::string(kind);
+  req.Scope = std::string(scope);
+  req.Identity = identity;
+  req.ProjectRoot = project_root;
+  req.AgentModels = agent_models;
   for (const Target& target : catalog.Targets) {
     for (const Surface& surface : target.Surfaces) {
       if (surface.CapabilityFor(kind).SupportLevel == kUnsupported) continue;
       if (pathForScope(surface.PathsFor(kind), scope) == nullptr) continue;
-      PlanRequest req;
-      req.Kind = std::string(kind);
       req.Targets = {target.ID};
-      req.Scope = std::string(scope);
       req.Surfaces = {{target.ID, surface.ID}};
-      req.Identity = identity;
-      req.ProjectRoot = project_root;
-      req.AgentModels = agent_models;
       Result<std::vector<PlannedArtifact>> plans = BuildPlans(catalog, req);
       if (!plans.ok()) return std::move(plans).take_error();
       for (PlannedArtifact& p : *plans) out.push_back(std::move(p));

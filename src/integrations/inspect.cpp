@@ -14,6 +14,12 @@ namespace vorlane::integrations {
 
 std::string contentHash(std::string_view bytes) { return sha256Hex(bytes); }
 
+bool matchesLegacyHash(const PlannedArtifact& plan, std::string_view digest) {
+  for (const std::string& legacy : plan.LegacyHashes)
+    if (text::EqualFold(digest, legacy)) return true;
+  return false;
+}
+
 bool holdsClaim(const ManifestArtifact& entry, const Claim& claim) {
   for (const Claim& c : entry.Claims)
     if (c == claim) return true;
@@ -121,12 +127,21 @@ Result<Inspection> inspectResolved(const std::string& destination, const Manifes
   } else if (current == planned) {
     state = kCurrent;
   } else {
-    state = kModified;
-    for (const std::string& legacy : plan.LegacyHashes)
-      if (text::EqualFold(current, legacy)) state = kOutdated;
+    state = matchesLegacyHash(plan, current) ? kOutdated : kModified;
   }
   in.State = std::string(state);
   return in;
+}
+
+Result<Manifest*> loadManifestOnce(std::map<std::string, Manifest>& manifests,
+                                   const std::string& path) {
+  auto it = manifests.find(path);
+  if (it == manifests.end()) {
+    Result<Manifest> m = loadManifest(path);
+    if (!m.ok()) return std::move(m).take_error();
+    it = manifests.emplace(path, std::move(m).value()).first;
+  }
+  return &it->second;
 }
 
 Result<Inspection> Manager::Inspect(const PlannedArtifact& plan) const {
@@ -138,10 +153,17 @@ Result<Inspection> Manager::Inspect(const PlannedArtifact& plan) const {
 }
 
 Result<std::vector<Inspection>> Manager::List(const std::vector<PlannedArtifact>& plans) const {
+  // Each plan is resolved and inspected in turn, so a failing manifest fails
+  // at the first plan that needs it; a manifest is read once.
   std::vector<Inspection> out;
   out.reserve(plans.size());
+  std::map<std::string, Manifest> manifests;
   for (const PlannedArtifact& p : plans) {
-    Result<Inspection> in = Inspect(p);
+    Result<ResolvedDestination> r = resolve(p);
+    if (!r.ok()) return std::move(r).take_error();
+    Result<Manifest*> m = loadManifestOnce(manifests, r->manifest);
+    if (!m.ok()) return std::move(m).take_error();
+    Result<Inspection> in = inspectResolved(r->destination, **m, p);
     if (!in.ok()) return std::move(in).take_error();
     out.push_back(std::move(in).value());
   }

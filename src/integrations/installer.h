@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,8 +113,16 @@ Result<Manager> integrationsManager();
 Result<Inspection> inspectResolved(const std::string& destination, const Manifest& manifest,
                                    const PlannedArtifact& plan);
 
+/// The manifest at `path`, loaded into `manifests` on first use and taken
+/// from there afterwards. Errors of loadManifest.
+Result<Manifest*> loadManifestOnce(std::map<std::string, Manifest>& manifests,
+                                   const std::string& path);
+
 /// Lower-case hexadecimal SHA-256 of `bytes`.
 std::string contentHash(std::string_view bytes);
+
+/// True when `digest` equals one of the plan's legacy hashes, ignoring case.
+bool matchesLegacyHash(const PlannedArtifact& plan, std::string_view digest);
 
 /// True when `entry` holds `claim` (all six fields equal).
 bool holdsClaim(const ManifestArtifact& entry, const Claim& claim);

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "integrations/frontmatter.h"
+#include "integrations/plans.h"
 
 namespace vorlane::integrations {
 
@@ -47,6 +48,13 @@ std::string composeClaudeModelID(std::string_view tier, std::string_view value) 
   return "claude-" + std::string(tier) + "-" + text::ReplaceAll(value, ".", "-");
 }
 
+std::optional<std::string> configuredClaudeModel(std::string_view tier,
+                                                 const AgentModels& models) {
+  auto it = models.find(std::string(tier));
+  if (it == models.end() || it->second.empty()) return std::nullopt;
+  return isVersionString(it->second) ? composeClaudeModelID(tier, it->second) : it->second;
+}
+
 bool containsControlChar(std::string_view v) {
   for (size_t i = 0; i < v.size();) {
     text::Rune r = text::DecodeRune(v, i);
@@ -70,11 +78,8 @@ std::optional<std::string> ResolveAgentModel(std::string_view tier,
   if (representation == "agent-directory") return owned(mapModel(tier));
   if (representation == "custom-agent-toml") return owned(mapModelCodex(tier));
   if (target_id == "cursor") return owned(mapModelCursor(tier));
-  if (target_id == "claude") {
-    auto it = models.find(std::string(tier));
-    if (it != models.end() && !it->second.empty())
-      return isVersionString(it->second) ? composeClaudeModelID(tier, it->second) : it->second;
-  }
+  if (target_id == "claude")
+    if (std::optional<std::string> model = configuredClaudeModel(tier, models)) return model;
   return std::string(tier);
 }
 
@@ -84,11 +89,7 @@ std::string AgentTier(std::string_view asset) {
 }
 
 const Surface* DefaultAgentSurface(const Target& target) {
-  for (const Surface& s : target.Surfaces) {
-    const std::string& level = s.Capabilities.Agents.SupportLevel;
-    if (level != kLegacy && level != kUnsupported) return &s;
-  }
-  return nullptr;
+  return defaultSurface(target, kAgents);
 }
 
 bool LooksLikeSuspectModelValue(std::string_view value) {

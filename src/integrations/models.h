@@ -33,6 +33,12 @@ bool isVersionString(std::string_view v);
 /// "claude-opus-4-7".
 std::string composeClaudeModelID(std::string_view tier, std::string_view value);
 
+/// The Claude model configured for `tier`: a version string ("4.7") composed
+/// into its identifier, any other non-empty value as written; nothing when
+/// the tier is not configured or empty.
+std::optional<std::string> configuredClaudeModel(std::string_view tier,
+                                                 const AgentModels& models);
+
 /// True when `v` holds a character below U+0020, U+2028 or U+2029.
 bool containsControlChar(std::string_view v);
 

@@ -96,9 +96,7 @@ Status persistManifests(const std::map<std::string, Manifest>& manifests) {
 }  // namespace
 
 bool isDirectoryNotEmpty(const Error& e) {
-  std::string lower = text::ToLower(e.message);
-  return lower.find("directory not empty") != std::string::npos ||
-         lower.find("not empty") != std::string::npos;
+  return text::ToLower(e.message).find("not empty") != std::string::npos;
 }
 
 Status removeEmptyAncestors(const std::string& start, const std::string& root) {
@@ -190,9 +188,7 @@ Result<std::optional<pendingWrite>> planArtifactWrite(Manifest& manifest, bool f
     missing = true;
   }
   const std::string current = contentHash(missing ? std::string_view() : std::string_view(*bytes));
-  bool legacy = false;
-  for (const std::string& h : p.plan.LegacyHashes)
-    if (text::EqualFold(current, h)) legacy = true;
+  const bool legacy = matchesLegacyHash(p.plan, current);
 
   bool write;
   if (missing || claimed) {
@@ -247,11 +243,8 @@ Result<MutationResult> Manager::mutate(const std::vector<PlannedArtifact>& plans
   for (const PlannedArtifact& plan : plans) {
     Result<ResolvedDestination> r = resolve(plan);
     if (!r.ok()) return std::move(r).take_error();
-    if (!manifests.count(r->manifest)) {
-      Result<Manifest> m = loadManifest(r->manifest);
-      if (!m.ok()) return std::move(m).take_error();
-      manifests.emplace(r->manifest, std::move(m).value());
-    }
+    if (Result<Manifest*> m = loadManifestOnce(manifests, r->manifest); !m.ok())
+      return std::move(m).take_error();
     resolved.push_back(resolvedPlan{plan, r->destination, r->manifest});
   }
 

@@ -68,11 +68,26 @@ Result<std::vector<const Surface*>> selectedSurfaces(std::string_view kind,
     for (const Surface& s : target.Surfaces) out.push_back(&s);
     return out;
   }
+  if (const Surface* s = defaultSurface(target, kind)) return std::vector<const Surface*>{s};
+  return MakeError(fmt::format("target {} has no supported {} surface", target.ID, kind));
+}
+
+const Surface* defaultSurface(const Target& target, std::string_view kind) {
   for (const Surface& s : target.Surfaces) {
     const std::string& level = s.CapabilityFor(kind).SupportLevel;
-    if (level != kLegacy && level != kUnsupported) return std::vector<const Surface*>{&s};
+    if (level != kLegacy && level != kUnsupported) return &s;
   }
-  return MakeError(fmt::format("target {} has no supported {} surface", target.ID, kind));
+  return nullptr;
+}
+
+Result<DefaultInstall> defaultInstall(const Catalog& catalog, std::string_view target_id,
+                                      std::string_view kind, std::string_view scope) {
+  const Target* target = catalog.FindTarget(target_id);
+  if (target == nullptr) return MakeError(fmt::format("unknown target {}", text::Quote(target_id)));
+  Result<std::vector<const Surface*>> surfaces = selectedSurfaces(kind, "", false, *target);
+  if (!surfaces.ok()) return std::move(surfaces).take_error();
+  const Surface* surface = surfaces->front();
+  return DefaultInstall{target, surface, pathForScope(surface->PathsFor(kind), scope)};
 }
 
 std::string truncateBeforeIDSegment(std::string_view path) {
@@ -152,14 +167,11 @@ Result<std::vector<PlannedArtifact>> BuildPlans(const Catalog& catalog, const Pl
 
 Result<std::string> GlobalGroupPath(const Catalog& catalog, std::string_view target_id,
                                     std::string_view kind) {
-  const Target* target = catalog.FindTarget(target_id);
-  if (target == nullptr) return MakeError(fmt::format("unknown target {}", text::Quote(target_id)));
-  Result<std::vector<const Surface*>> surfaces = selectedSurfaces(kind, "", false, *target);
-  if (!surfaces.ok()) return std::move(surfaces).take_error();
-  const InstallPath* global = pathForScope(surfaces->front()->PathsFor(kind), "global");
-  if (global == nullptr)
+  Result<DefaultInstall> d = defaultInstall(catalog, target_id, kind, "global");
+  if (!d.ok()) return std::move(d).take_error();
+  if (d->install == nullptr)
     return MakeError(fmt::format("target {} has no global {} path", target_id, kind));
-  return truncateBeforeIDSegment(global->Path);
+  return truncateBeforeIDSegment(d->install->Path);
 }
 
 }  // namespace vorlane::integrations

@@ -88,6 +88,23 @@ Result<std::vector<const Surface*>> selectedSurfaces(std::string_view kind,
                                                      std::string_view explicit_surface,
                                                      bool all_surfaces, const Target& target);
 
+/// The first surface of `target` whose capability for `kind` is neither
+/// legacy nor unsupported, or null.
+const Surface* defaultSurface(const Target& target, std::string_view kind);
+
+/// A target's default surface for a kind and that surface's first install
+/// path for a scope.
+struct DefaultInstall {
+  const Target* target = nullptr;
+  const Surface* surface = nullptr;
+  const InstallPath* install = nullptr;  ///< null when the surface has none for the scope
+};
+
+/// The default install of `target_id` for `kind` in `scope`. Errors: "unknown
+/// target %q", "target %s has no supported %s surface".
+Result<DefaultInstall> defaultInstall(const Catalog& catalog, std::string_view target_id,
+                                      std::string_view kind, std::string_view scope);
+
 /// The directory part of a path template before its first segment holding
 /// "{{id}}" ("" when the first does); the path itself when none holds it.
 std::string truncateBeforeIDSegment(std::string_view path);

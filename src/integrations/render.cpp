@@ -84,11 +84,8 @@ Result<std::string> RenderMarkdown(const RenderInput& in, const Shaped& f, std::
       out = removeFrontmatterModelLine(out);
     }
   } else if (in.TargetID == "claude") {
-    auto it = models.find(std::string(tier));
-    if (it != models.end() && !it->second.empty()) {
-      const std::string model =
-          isVersionString(it->second) ? composeClaudeModelID(tier, it->second) : it->second;
-      Result<std::string> r = rewriteFrontmatterModelLine(out, model);
+    if (std::optional<std::string> model = configuredClaudeModel(tier, models)) {
+      Result<std::string> r = rewriteFrontmatterModelLine(out, *model);
       if (!r.ok()) return r;
       out = std::move(*r);
     }

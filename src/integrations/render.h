@@ -15,12 +15,16 @@
 
 namespace vorlane::integrations {
 
-/// What Render needs beside the item and the agent models.
+/// The identity of a render for a user without one.
+inline const identity::IdentityConfig kNoIdentity{};
+
+/// What Render needs beside the item and the agent models. Views only: it is
+/// built per item and surface and must not outlive what it refers to.
 struct RenderInput {
   std::string_view Kind;             ///< "agents" or "skills"
-  integrations::Capability Capability;  ///< only its Representation is read
+  const integrations::Capability& Capability;  ///< only its Representation is read
   std::string_view Asset;            ///< the item's text
-  identity::IdentityConfig Identity;  ///< may be empty
+  const identity::IdentityConfig& Identity = kNoIdentity;  ///< may be empty
   std::string_view TargetID;         ///< "cursor" and "claude" change the model handling
 };
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "base/text.h"
 #include "integrations/plans.h"
 
 namespace vorlane::integrations {
@@ -11,18 +10,14 @@ Result<ThirdPartySkillDestination> ResolveThirdPartySkillDestination(const Catal
                                                                      std::string_view target_id,
                                                                      std::string_view scope,
                                                                      std::string_view slug) {
-  const Target* target = catalog.FindTarget(target_id);
-  if (target == nullptr) return MakeError(fmt::format("unknown target {}", text::Quote(target_id)));
-  Result<std::vector<const Surface*>> surfaces = selectedSurfaces(kSkills, "", false, *target);
-  if (!surfaces.ok()) return std::move(surfaces).take_error();
-  const Surface& surface = *surfaces->front();
-  const InstallPath* install = pathForScope(surface.Paths.Skills, scope);
-  if (install == nullptr)
-    return MakeError(fmt::format("target {} surface {} has no {} skills path", target->ID,
-                                 surface.ID, scope));
+  Result<DefaultInstall> d = defaultInstall(catalog, target_id, kSkills, scope);
+  if (!d.ok()) return std::move(d).take_error();
+  if (d->install == nullptr)
+    return MakeError(fmt::format("target {} surface {} has no {} skills path", d->target->ID,
+                                 d->surface->ID, scope));
   return ThirdPartySkillDestination{
-      truncateBeforeIDSegment(install->Path) + "/thirdparty/" + std::string(slug) + ".md",
-      surface.ID};
+      truncateBeforeIDSegment(d->install->Path) + "/thirdparty/" + std::string(slug) + ".md",
+      d->surface->ID};
 }
 
 }  // namespace vorlane::integrations

@@ -25,14 +25,7 @@ bool InTable(const std::array<std::string_view, N>& table, std::string_view toke
 
 std::string normalizeStatusToken(std::string_view token) {
   if (!text::ValidUTF8(token)) return text::ToLower(token);
-  std::string decomposed = text::Normalize(token, text::NormForm::kNFD);
-  std::string stripped;
-  stripped.reserve(decomposed.size());
-  for (size_t i = 0; i < decomposed.size();) {
-    text::Rune r = text::DecodeRune(decomposed, i);
-    if (!text::IsNonspacingMark(r.value)) stripped.append(decomposed, i, r.size);
-    i += r.size;
-  }
+  const std::string stripped = text::StripNonspacingMarks(token, text::NormForm::kNFD);
   return text::ToLower(text::Normalize(stripped, text::NormForm::kNFC));
 }
 

@@ -27,10 +27,20 @@ bool IsProducerModule(const std::string& dir) {
   return false;
 }
 
-bool discoverWorkflowPresent(const std::string& dir) {
-  Result<fs::FileInfo> info = fs::Lstat(path::Join(dir, kDiscoverWorkflowPath));
+namespace {
+
+bool workflowPresent(const std::string& dir, std::string_view rel) {
+  Result<fs::FileInfo> info = fs::Lstat(path::Join(dir, rel));
   return info.ok() && !info->is_symlink();
 }
+
+}  // namespace
+
+bool discoverWorkflowPresent(const std::string& dir) {
+  return workflowPresent(dir, kDiscoverWorkflowPath);
+}
+
+bool gateWorkflowPresent(const std::string& dir) { return workflowPresent(dir, kGateWorkflowPath); }
 
 namespace {
 

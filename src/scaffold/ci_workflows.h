@@ -26,6 +26,10 @@ bool IsProducerModule(const std::string& dir);
 /// itself a symbolic link.
 bool discoverWorkflowPresent(const std::string& dir);
 
+/// True when `dir`/.github/workflows/vorlane-gate.yml exists and is not
+/// itself a symbolic link.
+bool gateWorkflowPresent(const std::string& dir);
+
 /// The steps that install the build toolchain and build and install vorlane
 /// from the checked-out source: the producer forms of both GitHub workflows.
 std::string_view buildFromSourceSteps();

@@ -15,6 +15,7 @@
 #include "scaffold/scripts.h"
 #include "scaffold/update_config.h"
 #include "scaffold/validate_workflow.h"
+#include "scaffold/writes.h"
 
 namespace vorlane::scaffold {
 
@@ -22,11 +23,11 @@ namespace {
 
 namespace in = integrations;
 
-const std::string kVersion = VORLANE_VERSION;
+constexpr std::string_view kVersion = VORLANE_VERSION;
 
 std::string contentRemedy(std::string_view verb, const std::string& destination) {
   return "vorlane update   # " + std::string(verb) + " " + destination +
-         ": content differs from the template vorlane v" + kVersion +
+         ": content differs from the template vorlane v" VORLANE_VERSION
          " generates; if this project was initialized with a newer binary, update the binary "
          "instead";
 }
@@ -78,12 +79,6 @@ std::optional<in::DoctorFinding> check(const std::string& p, const std::string& 
   return std::nullopt;
 }
 
-/// Changes to `dir` and back when destroyed.
-struct ChdirBack {
-  std::string to;
-  ~ChdirBack() { (void)!::chdir(to.c_str()); }
-};
-
 }  // namespace
 
 bool execBitPresent(const std::string& p) {
@@ -113,7 +108,7 @@ Result<std::vector<in::DoctorFinding>> RunScaffoldDoctor(const std::string& proj
   const std::string dir = path::IsAbs(project_dir) ? project_dir : path::Join(*wd, project_dir);
   if (::chdir(dir.c_str()) != 0)
     return Wrap("scaffold doctor: chdir " + dir, fs::ErrnoError("chdir", dir, errno));
-  ChdirBack back{*wd};
+  ChdirBack back(*wd);
   VORLANE_TRY(settings, loadUpdateConfig());
 
   auto add = [&](std::optional<in::DoctorFinding> f) {
@@ -153,8 +148,7 @@ Result<std::vector<in::DoctorFinding>> RunScaffoldDoctor(const std::string& proj
         checkScaffoldArtifact(at(gate), gate, gateWorkflowText(producer, kVersion), true, false);
     if (!(f && f->FindingKind == in::kFindingScaffoldMissing && discover)) add(std::move(f));
   }
-  Result<fs::FileInfo> gate_info = fs::Lstat(at(gate));
-  if (gate_info.ok() && !gate_info->is_symlink() && discover) out.push_back(duplicatedWorkflows());
+  if (gateWorkflowPresent(dir) && discover) out.push_back(duplicatedWorkflows());
   if (discover)
     add(checkScaffoldArtifact(at(kDiscoverWorkflowPath), std::string(kDiscoverWorkflowPath),
                               ValidateWorkflowYAML(producer), true, false));

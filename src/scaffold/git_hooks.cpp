@@ -101,22 +101,37 @@ std::optional<std::string> insertLefthookValidate(std::string_view text, std::st
   return std::nullopt;
 }
 
+LefthookEdit lefthookEdit(std::string_view text, std::string_view run) {
+  if (!presentTopLevelKeys(text).count("pre-commit")) return {};
+  std::optional<std::string> inserted = insertLefthookValidate(text, run);
+  if (!inserted) return {LefthookEdit::kNoCommands, ""};
+  return {LefthookEdit::kReplace, std::move(*inserted)};
+}
+
+void warnLefthookNoCommands(std::ostream& out) {
+  out << "  ⚠ lefthook.yml: pre-commit block has no 'commands:' section — vorlane-validate "
+         "not added\n";
+}
+
+Status appendHuskyValidate(const std::string& root, const std::string& target,
+                           std::string_view text, std::ostream& out) {
+  if (text::Contains(text, "vorlane validate")) {
+    out << "  ✓ " << kHuskyPreCommit << " — vorlane validate já presente\n";
+    return Status::Ok();
+  }
+  if (Status s = pathguard::WriteInPlace(root, target, "\nvorlane validate\n", 0755,
+                                         pathguard::WriteMode::kAppend);
+      !s.ok())
+    return s;
+  out << "  ✓ " << kHuskyPreCommit << " — vorlane validate injetado\n";
+  return Status::Ok();
+}
+
 Status generateGitHooks(const harness::ScaffoldConfig& cfg, std::ostream& out) {
   if (cfg.Hooks == "husky") return generateHuskyHook(out);
   if (cfg.Hooks == "lefthook") return generateLefthookHook(out);
   return Status::Ok();
 }
-
-namespace {
-
-/// A read error of an existing file is reported as "reading <rel>: cause";
-/// the path guard's refusal as it came.
-Error readError(std::string_view rel, Error e) {
-  if (e.kind == ErrorKind::kRefused) return e;
-  return Wrap("reading " + std::string(rel), std::move(e));
-}
-
-}  // namespace
 
 Status generateHuskyHook(std::ostream& out) {
   Result<std::string> root = project::Root();
@@ -124,7 +139,8 @@ Status generateHuskyHook(std::ostream& out) {
   if (Status s = ensureDir(*root, ".husky"); !s.ok()) return s;
   const std::string target = path::Join(*root, kHuskyPreCommit);
   Result<std::optional<std::string>> existing = readIfPresent(*root, target);
-  if (!existing.ok()) return readError(kHuskyPreCommit, std::move(existing).take_error());
+  if (!existing.ok())
+    return wrapWrite("reading " + std::string(kHuskyPreCommit), std::move(existing).take_error());
 
   if (!existing->has_value() || **existing == huskyPreCommitText()) {
     if (Status s = pathguard::WriteInPlace(*root, target, huskyPreCommitText(), 0755,
@@ -135,15 +151,8 @@ Status generateHuskyHook(std::ostream& out) {
     return Status::Ok();
   }
   // The user's own hook: keep it, and make sure it runs the gate.
-  if (text::Contains(**existing, "vorlane validate")) {
-    out << "  ✓ " << kHuskyPreCommit << " — vorlane validate já presente\n";
-    return Status::Ok();
-  }
-  if (Status s = pathguard::WriteInPlace(*root, target, "\nvorlane validate\n", 0755,
-                                         pathguard::WriteMode::kAppend);
-      !s.ok())
+  if (Status s = appendHuskyValidate(*root, target, **existing, out); !s.ok())
     return wrapWrite("writing husky hook", std::move(s));
-  out << "  ✓ " << kHuskyPreCommit << " — vorlane validate injetado\n";
   return Status::Ok();
 }
 
@@ -152,21 +161,22 @@ Status generateLefthookHook(std::ostream& out) {
   if (!root.ok()) return Wrap("generateLefthookHook", std::move(root).take_error());
   const std::string target = path::Join(*root, kLefthookFile);
   Result<std::optional<std::string>> existing = readIfPresent(*root, target);
-  if (!existing.ok()) return readError(kLefthookFile, std::move(existing).take_error());
+  if (!existing.ok())
+    return wrapWrite("reading " + std::string(kLefthookFile), std::move(existing).take_error());
   const std::string text = existing->value_or("");
   if (lefthookValidatePresent(text)) return Status::Ok();
 
   Status written;
-  if (presentTopLevelKeys(text).count("pre-commit")) {
-    std::optional<std::string> edited = insertLefthookValidate(text);
-    if (!edited) {
-      out << "  ⚠ lefthook.yml: pre-commit block has no 'commands:' section — vorlane-validate "
-             "not added\n";
-      return Status::Ok();
-    }
+  LefthookEdit edit = lefthookEdit(text);
+  if (edit.kind == LefthookEdit::kNoCommands) {
+    warnLefthookNoCommands(out);
+    return Status::Ok();
+  }
+  if (edit.kind == LefthookEdit::kReplace) {
     // A line in the middle changes: the new text replaces the file through a
     // temporary file, keeping its mode.
-    written = pathguard::WriteInPlace(*root, target, *edited, 0644, pathguard::WriteMode::kTruncate);
+    written = pathguard::WriteInPlace(*root, target, edit.text, 0644,
+                                      pathguard::WriteMode::kTruncate);
   } else {
     std::string addition;
     if (!text.empty()) addition = text.back() == '\n' ? "\n" : "\n\n";
@@ -182,11 +192,11 @@ namespace {
 
 Status huskyCommitMsg(const std::string& root, std::ostream& out) {
   if (Status s = ensureDir(root, ".husky"); !s.ok())
-    return s.error().kind == ErrorKind::kRefused ? s
-                                                 : Wrap("creating .husky", std::move(s).take_error());
+    return wrapWrite("creating .husky", std::move(s));
   const std::string target = path::Join(root, kHuskyCommitMsg);
   Result<std::optional<std::string>> existing = readIfPresent(root, target);
-  if (!existing.ok()) return readError(kHuskyCommitMsg, std::move(existing).take_error());
+  if (!existing.ok())
+    return wrapWrite("reading " + std::string(kHuskyCommitMsg), std::move(existing).take_error());
   if (existing->has_value() && **existing != commitMsgScriptText()) {
     out << "  ⚠ " << kHuskyCommitMsg
         << ": existing hook kept — REQ reference check not written\n";
@@ -205,7 +215,8 @@ Status lefthookCommitMsg(const std::string& root, std::ostream& out) {
   if (Status s = pathguard::RejectAndReport(root, scriptDir); !s.ok()) return s;
   const std::string config = path::Join(root, kLefthookFile);
   Result<std::optional<std::string>> existing = readIfPresent(root, config);
-  if (!existing.ok()) return readError(kLefthookFile, std::move(existing).take_error());
+  if (!existing.ok())
+    return wrapWrite("reading " + std::string(kLefthookFile), std::move(existing).take_error());
   if (!text::Contains(existing->value_or(""), "commit-msg:")) {
     if (Status s = pathguard::WriteInPlace(root, config, lefthookCommitMsgBlock(), 0644,
                                            pathguard::WriteMode::kAppend);
@@ -213,9 +224,7 @@ Status lefthookCommitMsg(const std::string& root, std::ostream& out) {
       return wrapWrite("writing lefthook.yml commit-msg section", std::move(s));
   }
   if (Status s = ensureDir(root, kLefthookScriptDir); !s.ok())
-    return s.error().kind == ErrorKind::kRefused
-               ? s
-               : Wrap("creating " + std::string(kLefthookScriptDir), std::move(s).take_error());
+    return wrapWrite("creating " + std::string(kLefthookScriptDir), std::move(s));
   if (Status s = pathguard::WriteInPlace(root, path::Join(root, kLefthookScript),
                                          commitMsgScriptText(), 0755,
                                          pathguard::WriteMode::kTruncate);

@@ -40,6 +40,31 @@ bool lefthookValidatePresent(std::string_view text);
 std::optional<std::string> insertLefthookValidate(std::string_view text,
                                                   std::string_view run = "vorlane validate");
 
+/// How the validate entry goes into a lefthook file's text.
+struct LefthookEdit {
+  enum Kind {
+    kAppend,      ///< no top-level pre-commit key: the caller appends its block
+    kReplace,     ///< `text` is the file with the entry inserted
+    kNoCommands,  ///< the pre-commit block has no "commands:" line: leave it
+  } kind = kAppend;
+  std::string text;
+};
+
+/// The edit that adds the validate entry running `run` to the lefthook file
+/// text `text` (insertLefthookValidate when it has a pre-commit key).
+LefthookEdit lefthookEdit(std::string_view text, std::string_view run = "vorlane validate");
+
+/// Prints the warning for a pre-commit block without a "commands:" line
+/// (LefthookEdit::kNoCommands): nothing was added.
+void warnLefthookNoCommands(std::ostream& out);
+
+/// Makes the husky hook `target` beneath `root`, whose text is `text`, run
+/// `vorlane validate`: when `text` does not mention it, appends that line
+/// (a new file gets 0755). Prints the "  ✓ .husky/pre-commit — …" line of
+/// what it found or did; the error of the write comes back as it is.
+Status appendHuskyValidate(const std::string& root, const std::string& target,
+                           std::string_view text, std::ostream& out);
+
 /// By `cfg.Hooks`: "husky" → generateHuskyHook, "lefthook" →
 /// generateLefthookHook, anything else → nothing.
 Status generateGitHooks(const harness::ScaffoldConfig& cfg, std::ostream& out);

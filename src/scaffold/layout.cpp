@@ -10,6 +10,7 @@
 #include "pathguard/write.h"
 #include "project/root.h"
 #include "scaffold/steps.h"
+#include "scaffold/writes.h"
 
 namespace vorlane::scaffold {
 
@@ -113,10 +114,7 @@ Status appendToFile(const std::string& root, const std::string& rel, std::string
 
 Status createLayout(const std::string& root, std::ostream& out) {
   for (const std::string& dir : scaffoldDirs()) {
-    const std::string target = path::Join(root, dir);
-    if (Status s = pg::RejectAndReport(root, target); !s.ok()) return s;
-    if (Status s = fs::MkdirAll(target, 0755); !s.ok())
-      return Wrap("creating " + dir, std::move(s).take_error());
+    if (Status s = ensureDir(root, dir); !s.ok()) return wrapWrite("creating " + dir, std::move(s));
     out << "  ✓ " << dir << "\n";
   }
   return Status::Ok();

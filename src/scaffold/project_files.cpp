@@ -109,9 +109,7 @@ Status generateClaudeCommandsInner(bool force, std::ostream& out) {
   Result<std::string> root = project::Root();
   if (!root.ok()) return Wrap("generateClaudeCommandsInner", std::move(root).take_error());
   if (Status s = ensureDir(*root, kClaudeCommandsDir); !s.ok())
-    return s.error().kind == ErrorKind::kRefused
-               ? s
-               : Wrap("creating " + std::string(kClaudeCommandsDir), std::move(s).take_error());
+    return wrapWrite("creating " + std::string(kClaudeCommandsDir), std::move(s));
   int written = 0, kept = 0;
   for (const auto& [name, text] : slashCommandTemplates()) {
     const std::string rel = std::string(kClaudeCommandsDir) + "/" + name;

@@ -4,7 +4,6 @@
 #include "base/path.h"
 #include "hookspec/scripts.h"
 #include "pathguard/write.h"
-#include "project/root.h"
 #include "scaffold/context.h"
 #include "scaffold/layout.h"
 #include "scaffold/writes.h"
@@ -94,11 +93,9 @@ Status writeScripts(std::string_view writer, const std::string& dir,
 }  // namespace
 
 Status generateValidateScript(const harness::ScaffoldConfig& cfg, std::ostream& out) {
-  Result<std::string> root = project::Root();
-  if (!root.ok()) return Wrap("generateValidateScript", std::move(root).take_error());
-  if (Status s = ensureDir(*root, "scripts"); !s.ok()) return s;
-  return writeScript(*root, "scripts/vorlane-validate.sh", buildValidateScript(cfg),
-                     "validate script", out);
+  return writeScripts(
+      "generateValidateScript", "",
+      {{"scripts/vorlane-validate.sh", buildValidateScript(cfg), "validate script"}}, out);
 }
 
 Status GenerateAttentionScripts(const std::string& dir, std::ostream& out) {

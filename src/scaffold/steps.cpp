@@ -7,7 +7,7 @@
 
 namespace vorlane::scaffold {
 
-std::function<Status(const std::string& dir)> injectHooksDetected = harness::InjectHooksDetected;
+Status (*injectHooksDetected)(const std::string& dir) = harness::InjectHooksDetected;
 
 Status stepProjectRoot(Context& ctx) {
   Result<std::string> root = project::Root();

@@ -32,7 +32,7 @@ Status stepDetectedHooks(Context& ctx);
 
 /// Merges the guard and attention hook entries of every harness detected in
 /// a project directory; harness::InjectHooksDetected unless a test replaces
-/// it.
-extern std::function<Status(const std::string& dir)> injectHooksDetected;
+/// it. A plain function pointer: set before main without running any code.
+extern Status (*injectHooksDetected)(const std::string& dir);
 
 }  // namespace vorlane::scaffold

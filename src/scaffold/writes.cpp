@@ -19,7 +19,7 @@ Status ensureDir(const std::string& root, std::string_view rel) {
 }
 
 Status setMode(const std::string& p, mode_t mode) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fs::ErrnoError("chmod", p, errno);
   struct stat st;
   int err = 0;
@@ -32,6 +32,10 @@ Status setMode(const std::string& p, mode_t mode) {
   ::close(fd);
   if (err != 0) return fs::ErrnoError("chmod", p, err);
   return Status::Ok();
+}
+
+ChdirBack::~ChdirBack() {
+  if (!to_.empty()) (void)!::chdir(to_.c_str());
 }
 
 Result<std::optional<std::string>> readIfPresent(const std::string& root, const std::string& p) {

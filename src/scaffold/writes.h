@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 
@@ -26,5 +27,20 @@ Status setMode(const std::string& path, mode_t mode);
 /// wrote must not take it for an empty file. A guard refusal comes back as
 /// it is.
 Result<std::optional<std::string>> readIfPresent(const std::string& root, const std::string& path);
+
+/// Changes the process back to the directory `to` when destroyed; an empty
+/// `to` (where the process was could not be found) changes nothing, and a
+/// failed change back is ignored. The caller changes away itself, with its
+/// own error texts.
+class ChdirBack {
+ public:
+  explicit ChdirBack(std::string to) : to_(std::move(to)) {}
+  ~ChdirBack();
+  ChdirBack(const ChdirBack&) = delete;
+  ChdirBack& operator=(const ChdirBack&) = delete;
+
+ private:
+  std::string to_;
+};
 
 }  // namespace vorlane::scaffold

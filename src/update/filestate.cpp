@@ -6,7 +6,9 @@
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "integrations/sha256.h"
+#include "scaffold/writes.h"
 
 namespace vorlane::update {
 
@@ -46,11 +48,7 @@ std::string hashPathContent(const std::string& p) {
   std::vector<std::string> lines;
   CollectDigestLines(p, "", lines);
   std::sort(lines.begin(), lines.end());
-  std::string joined;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) joined += '\n';
-    joined += lines[i];
-  }
+  const std::string joined = text::Join(lines, "\n");
   return integrations::sha256Hex(joined);
 }
 
@@ -83,10 +81,7 @@ TargetResult runFileTarget(const std::string& id, const std::string& display,
 Status withChdir(const std::string& dir, const std::function<Status()>& fn) {
   VORLANE_TRY(old, fs::Getwd());
   if (::chdir(dir.c_str()) != 0) return fs::ErrnoError("chdir", dir, errno);
-  struct Back {
-    const std::string& to;
-    ~Back() { (void)!::chdir(to.c_str()); }
-  } back{old};
+  scaffold::ChdirBack back(std::move(old));
   return fn();
 }
 

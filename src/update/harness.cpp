@@ -39,10 +39,6 @@ constexpr FixedTarget kFixedTargets[] = {
     {"kiro-git-branch-guard", harnessGitBranchGuardTargetKiro},
 };
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 const std::vector<std::string>& harnessNames() {
@@ -79,7 +75,7 @@ std::optional<CatalogTargetID> splitHarnessCatalogTargetID(std::string_view id) 
   if (id.size() <= 6) return std::nullopt;
   for (std::string_view kind : {std::string_view("agents"), std::string_view("skills")}) {
     const std::string suffix = "-" + std::string(kind);
-    if (EndsWith(id, suffix))
+    if (id.ends_with(suffix))
       return CatalogTargetID{std::string(id.substr(0, id.size() - suffix.size())),
                              std::string(kind)};
   }

@@ -1,10 +1,6 @@
 // The home-directory targets that are not hook files: the two guard wrapper
 // scripts, the Claude compatibility skill, and the catalog's agents and
 // skills at user scope.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ostream>
 
 #include "base/embed.h"
@@ -12,33 +8,18 @@
 #include "base/path.h"
 #include "base/runenv.h"
 #include "config/agent_models.h"
-#include "harness/files.h"
 #include "hookspec/scripts.h"
 #include "identity/identity.h"
 #include "integrations/installer.h"
 #include "integrations/plans.h"
 #include "pathguard/write.h"
+#include "scaffold/writes.h"
 #include "update/harness_targets.h"
 #include "update/homecheck.h"
 
 namespace vorlane::update {
 
 namespace {
-
-TargetResult Res(std::string_view id, std::string_view state, std::string_view display,
-                 std::string message = "") {
-  return {std::string(id), std::string(state), std::string(display), std::move(message)};
-}
-
-// Sets mode 0755 on the regular file `p` itself (never through a link);
-// failures are ignored: the script's content is already right.
-void MakeExecutable(const std::string& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, 0755);
-  ::close(fd);
-}
 
 TargetResult ScriptTarget(std::string_view id, std::string_view rel, std::string_view display,
                           std::string_view text, const std::string& home,
@@ -48,8 +29,9 @@ TargetResult ScriptTarget(std::string_view id, std::string_view rel, std::string
   Result<std::string> current = fs::ReadRegularFile(target);
   if (current.ok() && *current == text) {
     // A matching script that lost its execute bits is repaired, also in a
-    // dry run: the harness could not run it otherwise.
-    MakeExecutable(target);
+    // dry run: the harness could not run it otherwise. A failure is ignored:
+    // the script's content is already right.
+    (void)scaffold::setMode(target, 0755);
     return Res(id, kSkipped, display);
   }
   if (!options.DryRun) {
@@ -83,28 +65,8 @@ TargetResult harnessCredentialGuardScriptTarget(const std::string& home,
 }
 
 TargetResult harnessClaudeSkillTarget(const std::string& home, const UpdateOptions& options) {
-  constexpr std::string_view kID = "claude-skill";
-  constexpr std::string_view kDisplay = "~/.claude/skills/vorlane/SKILL.md";
-  const std::string target = path::Join(home, ".claude/skills/vorlane/SKILL.md");
-  if (auto refused = rejectHarnessSymlink(home, target, kID, kDisplay)) return *refused;
-  const std::string_view text = claudeSkillTemplate();
-  Result<std::optional<std::string>> read = harness::readIfExists(target);
-  if (!read.ok()) return Res(kID, kFailed, kDisplay, read.error().message);
-  if (!read->has_value()) {
-    if (!options.InstallMissing) return Res(kID, kMissing, kDisplay);
-    if (!options.DryRun) {
-      if (Status s = fs::MkdirAll(path::Dir(target), 0755); !s.ok())
-        return Res(kID, kFailed, kDisplay, s.error().message);
-      if (Status s = harness::replaceFile(home, target, text); !s.ok())
-        return Res(kID, kFailed, kDisplay, s.error().message);
-    }
-    return Res(kID, kUpdated, kDisplay);
-  }
-  if (**read == text) return Res(kID, kSkipped, kDisplay);
-  if (!options.DryRun)
-    if (Status s = harness::replaceFile(home, target, text); !s.ok())
-      return Res(kID, kFailed, kDisplay, s.error().message);
-  return Res(kID, kUpdated, kDisplay);
+  return WholeFileTarget("claude-skill", ".claude/skills/vorlane/SKILL.md",
+                         "~/.claude/skills/vorlane/SKILL.md", claudeSkillTemplate(), home, options);
 }
 
 TargetResult harnessCatalogTarget(const integrations::Catalog& catalog, const std::string& id,

@@ -8,7 +8,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "base/fs.h"
 #include "base/path.h"
 #include "harness/files.h"
 #include "harness/hookjson.h"
@@ -44,11 +43,6 @@ Forms FormsFor(const Guard& g, const std::string& home) {
   return {f.current, f.d11Legacy, f.d2Legacy, path::Join({home, ".vorlane", "scripts", g.script})};
 }
 
-TargetResult Res(std::string_view id, std::string_view state, std::string_view display,
-                 std::string message = "") {
-  return {std::string(id), std::string(state), std::string(display), std::move(message)};
-}
-
 /// A hook file shared with the user.
 struct SharedHookFile {
   std::string_view id;
@@ -59,16 +53,6 @@ struct SharedHookFile {
   /// Merges the current entries into the document.
   std::function<Status(json& doc)> merge;
 };
-
-// Creates the file's folder and writes `text` as a new file, or replaces the
-// file through a temporary file and a rename (its mode kept), so that a
-// failure never leaves it empty or half written.
-Status WriteHomeFile(const std::string& home, const std::string& target, std::string_view text,
-                     bool create_dir) {
-  if (create_dir)
-    if (Status s = fs::MkdirAll(path::Dir(target), 0755); !s.ok()) return s;
-  return harness::replaceFile(home, target, text);
-}
 
 TargetResult RunSharedHookFile(const SharedHookFile& f, const std::string& home,
                                const UpdateOptions& options) {
@@ -254,20 +238,9 @@ json KiroHook(std::string name, const char* trigger, const char* description,
 }
 
 TargetResult KiroMember(std::string_view id, std::string_view rel, std::string_view display,
-                        json doc, const std::string& home, const UpdateOptions& options) {
-  const std::string target = path::Join(home, rel);
-  if (auto refused = rejectHarnessSymlink(home, target, id, display)) return *refused;
-  std::string text = harness::marshalJSONNoEscape(doc);
-  text += '\n';
-  Result<std::optional<std::string>> read = harness::readIfExists(target);
-  if (!read.ok()) return Res(id, kFailed, display, read.error().message);
-  const bool exists = read->has_value();
-  if (!exists && !options.InstallMissing) return Res(id, kMissing, display);
-  if (exists && **read == text) return Res(id, kSkipped, display);
-  if (options.DryRun) return Res(id, kUpdated, display);
-  if (Status s = WriteHomeFile(home, target, text, !exists); !s.ok())
-    return Res(id, kFailed, display, s.error().message);
-  return Res(id, kUpdated, display);
+                        const json& doc, const std::string& home, const UpdateOptions& options) {
+  return WholeFileTarget(id, rel, display, harness::marshalJSONNoEscape(doc) + '\n', home,
+                         options);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "harness/hooks.h"
 #include "harness/rules.h"
 #include "scaffold/ci_workflows.h"
@@ -16,6 +20,7 @@
 #include "scaffold/project_files.h"
 #include "scaffold/scripts.h"
 #include "scaffold/update_config.h"
+#include "scaffold/writes.h"
 #include "update/adr_dirs.h"
 #include "update/filestate.h"
 #include "update/project_writers.h"
@@ -25,37 +30,37 @@ namespace vorlane::update {
 
 namespace {
 
-const std::vector<std::string> kRulesFiles = {"CLAUDE.md",
-                                              "AGENTS.md",
-                                              "GEMINI.md",
-                                              ".github/copilot-instructions.md",
-                                              ".windsurfrules",
-                                              ".amazonq/developer/guidelines.md",
-                                              ".cursor/rules/vorlane.mdc"};
+constexpr std::string_view kHookFiles[] = {".claude/settings.json",
+                                           ".codex/hooks.json",
+                                           ".gemini/settings.json",
+                                           ".kiro/hooks/vorlane-attention.json",
+                                           ".github/hooks/vorlane-attention.json",
+                                           ".cursor/hooks.json",
+                                           "scripts/vorlane-attention-signal.sh",
+                                           "scripts/vorlane-attention-cleanup.sh",
+                                           "scripts/vorlane-credential-guard.sh",
+                                           "scripts/vorlane-git-branch-guard.sh",
+                                           ".windsurf/hooks.json",
+                                           ".amazonq/cli-agents/q_cli_default.json"};
 
-const std::vector<std::string> kHookFiles = {".claude/settings.json",
-                                             ".codex/hooks.json",
-                                             ".gemini/settings.json",
-                                             ".kiro/hooks/vorlane-attention.json",
-                                             ".github/hooks/vorlane-attention.json",
-                                             ".cursor/hooks.json",
-                                             "scripts/vorlane-attention-signal.sh",
-                                             "scripts/vorlane-attention-cleanup.sh",
-                                             "scripts/vorlane-credential-guard.sh",
-                                             "scripts/vorlane-git-branch-guard.sh",
-                                             ".windsurf/hooks.json",
-                                             ".amazonq/cli-agents/q_cli_default.json"};
+constexpr std::string_view kCIFiles[] = {scaffold::kGateWorkflowPath, scaffold::kGitLabCIPath,
+                                         scaffold::kDiscoverWorkflowPath};
 
-// The instruction files by which the hook writers recognise a harness in use
-// (the Cursor rules file is not one of them).
-const std::vector<std::string> kHarnessMarkers = {
-    "CLAUDE.md",      "AGENTS.md",
-    "GEMINI.md",      ".github/copilot-instructions.md",
-    ".windsurfrules", ".amazonq/developer/guidelines.md"};
+/// The harnesses' instruction files, in their table's order.
+std::vector<std::string> rulesFilePaths() {
+  std::vector<std::string> out;
+  for (const harness::RulesFile& f : harness::rulesFiles()) out.emplace_back(f.file);
+  return out;
+}
 
-const std::vector<std::string> kCIFiles = {std::string(scaffold::kGateWorkflowPath),
-                                           std::string(scaffold::kGitLabCIPath),
-                                           std::string(scaffold::kDiscoverWorkflowPath)};
+/// The instruction files by which the hook writers recognise a harness in
+/// use (the Cursor rules file is not one of them).
+std::vector<std::string> harnessMarkers() {
+  std::vector<std::string> out;
+  for (const harness::RulesFile& f : harness::rulesFiles())
+    if (f.tool != "cursor") out.emplace_back(f.file);
+  return out;
+}
 
 constexpr std::string_view kValidateScript = "scripts/vorlane-validate.sh";
 
@@ -66,10 +71,10 @@ std::string gitHooksFile(const harness::ScaffoldConfig& settings) {
 /// The files a target compares; empty for the Codex target.
 std::vector<std::string> comparedPaths(const std::string& id,
                                        const harness::ScaffoldConfig& settings) {
-  if (id == "agent-rules") return kRulesFiles;
-  if (id == "agent-hooks") return kHookFiles;
+  if (id == "agent-rules") return rulesFilePaths();
+  if (id == "agent-hooks") return {std::begin(kHookFiles), std::end(kHookFiles)};
   if (id == "validate-script") return {std::string(kValidateScript)};
-  if (id == "ci-workflow") return kCIFiles;
+  if (id == "ci-workflow") return {std::begin(kCIFiles), std::end(kCIFiles)};
   if (id == "git-hooks") return {gitHooksFile(settings)};
   if (id == "claude-commands") return {std::string(scaffold::kClaudeCommandsDir)};
   return {};
@@ -78,27 +83,6 @@ std::vector<std::string> comparedPaths(const std::string& id,
 bool exists(const std::string& dir, std::string_view rel) {
   return fs::Stat(path::Join(dir, rel)).ok();
 }
-
-/// Changes to `dir` and back to where the process was when destroyed (when
-/// that could be found).
-class ScopedChdir {
- public:
-  static Result<std::unique_ptr<ScopedChdir>> Enter(const std::string& dir) {
-    auto scope = std::unique_ptr<ScopedChdir>(new ScopedChdir(fs::Getwd().value_or("")));
-    if (::chdir(dir.c_str()) != 0)
-      return Wrap("não foi possível mudar para " + dir, fs::ErrnoError("chdir", dir, errno));
-    return scope;
-  }
-  ~ScopedChdir() {
-    if (!back_.empty()) (void)!::chdir(back_.c_str());
-  }
-  ScopedChdir(const ScopedChdir&) = delete;
-  ScopedChdir& operator=(const ScopedChdir&) = delete;
-
- private:
-  explicit ScopedChdir(std::string back) : back_(std::move(back)) {}
-  std::string back_;
-};
 
 void warn(std::ostream& out, std::string_view what, const Status& s) {
   out << "  ⚠ " << what << ": " << s.error().message << "\n";
@@ -111,8 +95,10 @@ Status Update(const std::string& dir, std::ostream& out) {
     return MakeError(std::string(kNoProjectConfig));
   if (Status s = ensureGlobalADRDirRegistered(dir, out); !s.ok()) warn(out, "adr_dirs", s);
 
-  VORLANE_TRY(inside, ScopedChdir::Enter(dir));
-  (void)inside;
+  // Back to where the process was at the end (when that could be found).
+  scaffold::ChdirBack back(fs::Getwd().value_or(""));
+  if (::chdir(dir.c_str()) != 0)
+    return Wrap("não foi possível mudar para " + dir, fs::ErrnoError("chdir", dir, errno));
   VORLANE_TRY(settings, scaffold::loadUpdateConfig());
 
   out << "vorlane update — re-aplicando templates atuais...\n\n";
@@ -182,9 +168,7 @@ std::string projectTargetPath(const std::string& id, const harness::ScaffoldConf
     shown.push_back(p == "scripts/vorlane-attention-signal.sh" ? "scripts/vorlane-attention-*.sh"
                                                                : p);
   }
-  std::string out;
-  for (const std::string& p : shown) out += (out.empty() ? "" : ", ") + p;
-  return out;
+  return text::Join(shown, ", ");
 }
 
 std::vector<std::string> buildSandboxInclusion(const std::vector<std::string>& selected,
@@ -192,7 +176,8 @@ std::vector<std::string> buildSandboxInclusion(const std::vector<std::string>& s
   std::set<std::string> paths = {"vorlane.yaml"};
   for (const std::string& id : selected) {
     for (const std::string& p : comparedPaths(id, settings)) paths.insert(p);
-    if (id == "agent-hooks") paths.insert(kHarnessMarkers.begin(), kHarnessMarkers.end());
+    if (id == "agent-hooks")
+      for (std::string& marker : harnessMarkers()) paths.insert(std::move(marker));
   }
   return {paths.begin(), paths.end()};
 }

@@ -18,7 +18,6 @@
 #include "pathguard/home.h"
 #include "pathguard/write.h"
 #include "scaffold/ci_workflows.h"
-#include "scaffold/config_writer.h"
 #include "scaffold/git_hooks.h"
 #include "scaffold/validate_workflow.h"
 #include "update/filestate.h"
@@ -33,19 +32,11 @@ constexpr std::array<std::string_view, 2> kKinds = {"agents", "skills"};
 
 Status huskyEntry(const std::string& root, const std::string& target, std::ostream& out) {
   const std::string text = fs::ReadRegularFile(target).value_or("");
-  if (text::Contains(text, "vorlane validate")) {
-    out << "  ✓ " << kHuskyPreCommit << " — vorlane validate já presente\n";
-    return Status::Ok();
-  }
+  // A hook that already runs the gate was read, so its folder exists.
   (void)fs::MkdirAll(path::Join(root, ".husky"), 0755);
-  if (Status s = pathguard::WriteInPlace(root, target, "\nvorlane validate\n", 0755,
-                                         pathguard::WriteMode::kAppend);
-      !s.ok()) {
-    out << "  ⚠ " << kHuskyPreCommit << ": " << s.error().message << "\n";
-    return s;
-  }
-  out << "  ✓ " << kHuskyPreCommit << " — vorlane validate injetado\n";
-  return Status::Ok();
+  Status s = scaffold::appendHuskyValidate(root, target, text, out);
+  if (!s.ok()) out << "  ⚠ " << kHuskyPreCommit << ": " << s.error().message << "\n";
+  return s;
 }
 
 Status lefthookEntry(const std::string& root, const std::string& target, std::ostream& out) {
@@ -55,20 +46,20 @@ Status lefthookEntry(const std::string& root, const std::string& target, std::os
     return Status::Ok();
   }
   Status written;
-  if (!scaffold::presentTopLevelKeys(text).count("pre-commit")) {
+  scaffold::LefthookEdit edit = scaffold::lefthookEdit(text);
+  if (edit.kind == scaffold::LefthookEdit::kNoCommands) {
+    scaffold::warnLefthookNoCommands(out);
+    return Status::Ok();
+  }
+  if (edit.kind == scaffold::LefthookEdit::kAppend) {
     written = pathguard::WriteInPlace(root, target,
                                       "\n" + std::string(scaffold::lefthookPreCommitBlock()), 0644,
                                       pathguard::WriteMode::kAppend);
   } else {
-    std::optional<std::string> edited = scaffold::insertLefthookValidate(text);
-    if (!edited) {
-      out << "  ⚠ lefthook.yml: pre-commit block has no 'commands:' section — vorlane-validate "
-             "not added\n";
-      return Status::Ok();
-    }
     // A line in the middle changes: the file is replaced through a
     // temporary file that keeps its mode.
-    written = pathguard::WriteInPlace(root, target, *edited, 0644, pathguard::WriteMode::kTruncate);
+    written = pathguard::WriteInPlace(root, target, edit.text, 0644,
+                                      pathguard::WriteMode::kTruncate);
   }
   if (!written.ok()) {
     out << "  ⚠ " << kLefthook << ": " << written.error().message << "\n";
@@ -146,8 +137,8 @@ Status updateDetectedCodexIntegrations(const std::string& dir, std::ostream& out
 
   const in::Manager manager{dir, *home, nullptr};
   int count = 0;
+  const Result<config::ProjectConfig> cfg = config::Load();
   for (std::string_view kind : kKinds) {
-    Result<config::ProjectConfig> cfg = config::Load();
     if (!cfg.ok()) {
       out << fmt::format("  ⚠ Codex {} plans: {}\n", kind, cfg.error().message);
       continue;

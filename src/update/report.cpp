@@ -40,10 +40,6 @@ Error UnknownHarnessTargetError(std::string_view id) {
   return e;
 }
 
-bool IsUnknownTargetError(const Error& e) {
-  return e.kind == ErrorKind::kUsage && e.message == UnknownHarnessTargetError(e.subject).message;
-}
-
 Result<std::vector<std::string>> selectDeclaredTargets(const std::vector<std::string>& declared,
                                                        const std::vector<std::string>& requested) {
   if (requested.empty()) return declared;

@@ -47,9 +47,6 @@ struct UpdateOptions {
 /// (kUsage; the id is the error's subject).
 Error UnknownHarnessTargetError(std::string_view id);
 
-/// True when `e` is an UnknownHarnessTargetError.
-bool IsUnknownTargetError(const Error& e);
-
 /// The declared ids that were requested, in declared order, each once; all
 /// of them when nothing is requested. The first requested id (in the order
 /// given) that is not declared is an UnknownHarnessTargetError.

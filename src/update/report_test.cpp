@@ -30,7 +30,8 @@ TEST(SelectDeclaredTargets, OrderDuplicatesAndUnknownIds) {
     } else {
       ASSERT_FALSE(got.ok());
       EXPECT_EQ(got.error().message, c.error);
-      EXPECT_TRUE(IsUnknownTargetError(got.error()));
+      EXPECT_EQ(got.error().kind, ErrorKind::kUsage);
+      EXPECT_EQ(got.error().message, UnknownHarnessTargetError(got.error().subject).message);
     }
   }
 }
