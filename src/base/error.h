@@ -40,12 +40,15 @@ struct Error {
   int exit_status = 0;
 
   const std::string& what() const { return message; }
-  /// True when this error or any error it wraps has `k`.
-  bool Is(ErrorKind k) const {
+  /// The first error of the chain (this one, then the ones it wraps) that
+  /// has `k`; null when none has.
+  const Error* Find(ErrorKind k) const {
     for (const Error* e = this; e != nullptr; e = e->cause.get())
-      if (e->kind == k) return true;
-    return false;
+      if (e->kind == k) return e;
+    return nullptr;
   }
+  /// True when this error or any error it wraps has `k`.
+  bool Is(ErrorKind k) const { return Find(k) != nullptr; }
 };
 
 /// An error with a message and a kind.

@@ -158,20 +158,22 @@ Flag& FlagSet::String(const std::string& name, char shorthand, const std::string
   return f;
 }
 
-Flag& FlagSet::StringList(const std::string& name, char shorthand,
-                          const std::vector<std::string>& value, const std::string& usage) {
-  Flag& f = Add(name, shorthand, FlagType::kStringList, usage);
+Flag& FlagSet::AddList(const std::string& name, char shorthand, FlagType type,
+                       const std::vector<std::string>& value, const std::string& usage) {
+  Flag& f = Add(name, shorthand, type, usage);
   f.list_value = value;
   f.default_text = value.empty() ? "" : "[" + text::Join(value, ",") + "]";
   return f;
 }
 
+Flag& FlagSet::StringList(const std::string& name, char shorthand,
+                          const std::vector<std::string>& value, const std::string& usage) {
+  return AddList(name, shorthand, FlagType::kStringList, value, usage);
+}
+
 Flag& FlagSet::StringArray(const std::string& name, char shorthand,
                            const std::vector<std::string>& value, const std::string& usage) {
-  Flag& f = Add(name, shorthand, FlagType::kStringArray, usage);
-  f.list_value = value;
-  f.default_text = value.empty() ? "" : "[" + text::Join(value, ",") + "]";
-  return f;
+  return AddList(name, shorthand, FlagType::kStringArray, value, usage);
 }
 
 Flag& FlagSet::Int(const std::string& name, char shorthand, int64_t value,

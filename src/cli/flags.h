@@ -59,6 +59,10 @@ class FlagSet {
  private:
   /// Appends a flag of `type` with no value yet.
   Flag& Add(const std::string& name, char shorthand, FlagType type, const std::string& usage);
+  /// Appends a list flag of `type` (kStringList or kStringArray) holding
+  /// `value`, which is also its default text.
+  Flag& AddList(const std::string& name, char shorthand, FlagType type,
+                const std::vector<std::string>& value, const std::string& usage);
   std::vector<std::unique_ptr<Flag>> flags_;
 };
 

@@ -76,9 +76,9 @@ TEST(BuildConfigureFile, WritesOnlyWhatDiffersAndReadsBack) {
 TEST(BuildConfigureFile, Helpers) {
   EXPECT_EQ(config::parseCommaSeparated("a,,b , c"), (Strings{"a", "b", "c"}));
   EXPECT_EQ(config::parseCommaSeparated(""), Strings{"docs/adr"});
-  EXPECT_TRUE(config::stringSliceEqual({"a"}, {"a"}));
-  EXPECT_FALSE(config::stringSliceEqual({"a"}, {"a", "b"}));
-  EXPECT_FALSE(config::stringSliceEqual({"a", "b"}, {"b", "a"}));
+  EXPECT_TRUE((Strings{"a"} == Strings{"a"}));
+  EXPECT_FALSE((Strings{"a"} == Strings{"a", "b"}));
+  EXPECT_FALSE((Strings{"a", "b"} == Strings{"b", "a"}));
 }
 
 // Runs `vorlane configure` in a fresh directory with the user replaced by a

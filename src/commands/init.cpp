@@ -12,7 +12,6 @@
 #include "base/text.h"
 #include "commands/commands.h"
 #include "commands/lifecycle.h"
-#include "config/agent_models.h"
 #include "forge/resolve.h"
 #include "forms/run.h"
 #include "harness/scaffold_config.h"
@@ -158,18 +157,6 @@ std::string workingDir() {
   return wd.ok() ? *wd : "";
 }
 
-/// Settles the identity of a given --identity-preset: "none" and "neutral"
-/// save nothing, a preset is checked and saved under `home`.
-Status applyIdentityPreset(const std::string& value, const std::string& home) {
-  VORLANE_TRY(choice, identity::resolveIdentityPreset(value));
-  if (!choice.has_identity) return Status::Ok();
-  if (Status s = identity::ValidateIdentity(choice.identity, identity::KnownAgentIDs()); !s.ok())
-    return Wrap("init: identidade invalida", std::move(s).take_error());
-  if (Status s = identity::Save(home, choice.identity); !s.ok())
-    return Wrap("init: falha ao gravar identidade", std::move(s).take_error());
-  return Status::Ok();
-}
-
 Status runInteractive(cli::Command& cmd, const std::string& home, bool identity_known) {
   const std::string dir = workingDir();
   forms::Form form = mainForm(forgeDefault(cmd, dir), cmd.GetStringList("ai-tools"));
@@ -249,7 +236,10 @@ Status runInit(cli::Command& cmd, const cli::Args&) {
     return Wrap("init: nao foi possivel resolver o diretorio home", std::move(home).take_error());
   const bool preset_given = cmd.Changed("identity-preset");
   if (preset_given)
-    if (Status s = applyIdentityPreset(cmd.GetString("identity-preset"), *home); !s.ok()) return s;
+    if (Status s = applyIdentityPreset(cmd.GetString("identity-preset"), "init",
+                                       [&]() -> Result<std::string> { return *home; });
+        !s.ok())
+      return s;
   if (const std::string& f = cmd.GetString("forge"); !f.empty())
     if (Status s = forge::validateForge(f); !s.ok()) return s;
   const bool identity_known = preset_given || identity::identityFileExists(*home);
@@ -267,8 +257,7 @@ Status installAITools(const std::vector<std::string>& tools, const std::string& 
   Result<identity::IdentityConfig> ident = identity::LoadIdentity(home);
   if (!ident.ok())
     return Wrap("instalando AI tools: identidade invalida", std::move(ident).take_error());
-  VORLANE_TRY(models, config::ResolveAgentModels(scope, home, dir));
-  if (!models.notice.empty()) err << models.notice << "\n";
+  VORLANE_TRY(models, ModelsFor(err, scope, home, dir));
 
   std::vector<in::PlannedArtifact> plans;
   for (const char* kind : {"agents", "skills"}) {
@@ -277,7 +266,7 @@ Status installAITools(const std::vector<std::string>& tools, const std::string& 
     req.Targets = tools;
     req.Scope = scope;
     req.Identity = *ident;
-    req.AgentModels = in::AgentModels(models.models.begin(), models.models.end());
+    req.AgentModels = models;
     Result<std::vector<in::PlannedArtifact>> kind_plans = in::BuildPlans(catalog, req);
     if (!kind_plans.ok()) return Wrap("configurando AI tools", std::move(kind_plans).take_error());
     plans.insert(plans.end(), kind_plans->begin(), kind_plans->end());

@@ -43,42 +43,53 @@ Status promptAmbiguousSurfaces(const in::Catalog& catalog, const std::string& ki
                                const std::vector<std::string>& targets,
                                std::map<std::string, std::string>& surfaces);
 
-namespace {
-
 std::string Capitalized(std::string_view word) {
   std::string s(word);
   if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
   return s;
 }
 
+Result<std::string> checkScope(const std::string& scope) {
+  if (scope != "project" && scope != "global")
+    return MakeError(fmt::format("invalid --scope {}: use project or global", text::Quote(scope)));
+  return scope;
+}
+
+Result<in::AgentModels> ModelsFor(std::ostream& err, const std::string& scope,
+                                  const std::string& home, const std::string& project_dir) {
+  VORLANE_TRY(resolved, config::ResolveAgentModels(scope, home, project_dir));
+  if (!resolved.notice.empty()) err << resolved.notice << "\n";
+  return in::AgentModels(resolved.models.begin(), resolved.models.end());
+}
+
+Status applyIdentityPreset(const std::string& value, const std::string& op,
+                           const std::function<Result<std::string>()>& home) {
+  VORLANE_TRY(choice, identity::resolveIdentityPreset(value));
+  if (!choice.has_identity) return Status::Ok();
+  VORLANE_TRY(dir, home());
+  if (Status s = identity::ValidateIdentity(choice.identity, identity::KnownAgentIDs()); !s.ok())
+    return Wrap(fmt::format("{}: identidade invalida", op), std::move(s).take_error());
+  if (Status s = identity::Save(dir, choice.identity); !s.ok())
+    return Wrap(fmt::format("{}: falha ao gravar identidade", op), std::move(s).take_error());
+  return Status::Ok();
+}
+
+const in::Surface* findSurface(const in::Catalog& catalog, std::string_view target,
+                               std::string_view surface) {
+  const in::Target* t = catalog.FindTarget(target);
+  if (t == nullptr) return nullptr;
+  for (const in::Surface& s : t->Surfaces)
+    if (s.ID == surface) return &s;
+  return nullptr;
+}
+
+namespace {
+
 Result<std::string> resolveScope(cli::Command& cmd, const std::string& op) {
-  if (cmd.Changed("scope")) {
-    const std::string& scope = cmd.GetString("scope");
-    if (scope != "project" && scope != "global")
-      return MakeError(
-          fmt::format("invalid --scope {}: use project or global", text::Quote(scope)));
-    return scope;
-  }
+  if (cmd.Changed("scope")) return checkScope(cmd.GetString("scope"));
   if (stdinIsTerminal()) return installScopePrompt();
   if (op == "uninstall") return MakeError("uninstall requires --scope in non-interactive mode");
   return std::string("global");
-}
-
-Status applyIdentityPresetFlag(const std::string& value, const std::string& op) {
-  Result<identity::PresetChoice> choice = identity::resolveIdentityPreset(value);
-  if (!choice.ok()) return std::move(choice).take_error();
-  if (!choice->has_identity) return Status::Ok();
-  Result<std::string> home = pathguard::Dir();
-  if (!home.ok()) return std::move(home).take_error();
-  if (Status s = identity::ValidateIdentity(choice->identity, identity::KnownAgentIDs()); !s.ok()) {
-    Error cause = std::move(s).take_error();
-    return Wrap(fmt::format("{}: identidade invalida", op), std::move(cause));
-  }
-  if (Status s = identity::Save(*home, choice->identity); !s.ok()) {
-    Error cause = std::move(s).take_error();
-    return Wrap(fmt::format("{}: falha ao gravar identidade", op), std::move(cause));
-  }
-  return Status::Ok();
 }
 
 Result<identity::IdentityConfig> LoadIdentityFor(const std::string& home, const std::string& op) {
@@ -90,15 +101,6 @@ Result<identity::IdentityConfig> LoadIdentityFor(const std::string& home, const 
   return id;
 }
 
-// The configured models of the scope; the notice goes to standard error.
-Result<in::AgentModels> ModelsFor(cli::Command& cmd, const std::string& scope,
-                                  const in::Manager& m) {
-  Result<config::ResolvedAgentModels> r = config::ResolveAgentModels(scope, m.Home, m.ProjectRoot);
-  if (!r.ok()) return std::move(r).take_error();
-  if (!r->notice.empty()) cmd.Err() << r->notice << "\n";
-  return in::AgentModels(r->models.begin(), r->models.end());
-}
-
 Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
                                   const std::string& op) {
   VORLANE_TRY(catalog, in::LoadCatalog());
@@ -106,7 +108,9 @@ Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
   const bool agents = kind == in::kAgents;
   const bool preset_given = agents && cmd.Changed("identity-preset");
   if (preset_given)
-    if (Status s = applyIdentityPresetFlag(cmd.GetString("identity-preset"), op); !s.ok()) return s;
+    if (Status s = applyIdentityPreset(cmd.GetString("identity-preset"), op, pathguard::Dir);
+        !s.ok())
+      return s;
 
   std::vector<std::string> targets = cmd.GetStringList("targets");
   std::vector<std::string> items = cmd.GetStringList("items");
@@ -136,7 +140,7 @@ Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
     }
   }
   VORLANE_TRY(ident, LoadIdentityFor(manager.Home, op));
-  VORLANE_TRY(models, ModelsFor(cmd, scope, manager));
+  VORLANE_TRY(models, ModelsFor(cmd.Err(), scope, manager.Home, manager.ProjectRoot));
 
   in::PlanRequest req;
   req.Kind = kind;
@@ -201,15 +205,13 @@ Status executeIntegrationMutation(cli::Command& cmd, const std::string& kind,
 }
 
 Status executeIntegrationList(cli::Command& cmd, const std::string& kind) {
-  std::string scope = cmd.GetString("scope");
-  if (scope.empty()) scope = "global";
-  if (scope != "project" && scope != "global")
-    return MakeError(fmt::format("invalid --scope {}: use project or global", text::Quote(scope)));
+  const std::string& scope_flag = cmd.GetString("scope");
+  VORLANE_TRY(scope, checkScope(scope_flag.empty() ? "global" : scope_flag));
   VORLANE_TRY(catalog, in::LoadCatalog());
   VORLANE_TRY(surfaces, parseSurfaceFlags(cmd.GetStringList("surface")));
   VORLANE_TRY(manager, in::integrationsManager());
   VORLANE_TRY(ident, LoadIdentityFor(manager.Home, "list"));
-  VORLANE_TRY(models, ModelsFor(cmd, scope, manager));
+  VORLANE_TRY(models, ModelsFor(cmd.Err(), scope, manager.Home, manager.ProjectRoot));
 
   in::PlanRequest req;
   req.Kind = kind;
@@ -322,13 +324,9 @@ Status printLifecycleOutput(std::ostream& out, const in::Catalog& catalog, std::
   for (size_t i = 0; i < plans.size(); ++i) {
     const in::PlannedArtifact& p = plans[i];
     std::string surface, representation;
-    if (const in::Target* t = catalog.FindTarget(p.Claim.Target)) {
-      for (const in::Surface& s : t->Surfaces) {
-        if (s.ID != p.Claim.Surface) continue;
-        surface = s.ID;
-        representation = s.CapabilityFor(kind).Representation;
-        break;
-      }
+    if (const in::Surface* s = findSurface(catalog, p.Claim.Target, p.Claim.Surface)) {
+      surface = s->ID;
+      representation = s->CapabilityFor(kind).Representation;
     }
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["target"] = p.Claim.Target;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -17,6 +18,7 @@
 #include "identity/identity.h"
 #include "integrations/catalog.h"
 #include "integrations/installer.h"
+#include "integrations/models.h"
 #include "integrations/plans.h"
 
 namespace vorlane::commands {
@@ -58,6 +60,33 @@ forms::Field installScopeSelect(const std::string& initial);
 
 /// The scope question on the terminal: "global" preselected.
 Result<std::string> promptInstallScope();
+
+/// `word` with its first byte upper-cased (ASCII).
+std::string Capitalized(std::string_view word);
+
+/// `scope` itself when it is "project" or "global". Error: "invalid --scope
+/// %q: use project or global". The default when the flag is absent is the
+/// caller's.
+Result<std::string> checkScope(const std::string& scope);
+
+/// The configured agent models of `scope` (home directory, project
+/// directory); the notice of config::ResolveAgentModels, when there is one,
+/// goes to `err` with a newline.
+Result<integrations::AgentModels> ModelsFor(std::ostream& err, const std::string& scope,
+                                            const std::string& home,
+                                            const std::string& project_dir);
+
+/// Settles a given --identity-preset: "none" and "neutral" save nothing; a
+/// preset is checked and saved under the home directory, which `home` is
+/// asked for only then. Errors of the check and the save are wrapped as
+/// "<op>: identidade invalida" and "<op>: falha ao gravar identidade".
+Status applyIdentityPreset(const std::string& value, const std::string& op,
+                           const std::function<Result<std::string>()>& home);
+
+/// The surface `surface` of target `target` in `catalog`; null when either
+/// is unknown.
+const integrations::Surface* findSurface(const integrations::Catalog& catalog,
+                                         std::string_view target, std::string_view surface);
 
 /// "target=surface" texts as a map. Errors: "invalid --surface %q: expected
 /// target=surface", "duplicate --surface for target %s".

@@ -1,6 +1,4 @@
 // The questions of the agents and skills commands, asked only on a terminal.
-#include <cctype>
-
 #include "commands/lifecycle.h"
 #include "forms/run.h"
 
@@ -32,9 +30,7 @@ Status promptIntegrationSelection(const in::Catalog& catalog, const std::string&
   for (const in::Target& t : catalog.Targets) target_options.push_back({t.Name, t.ID});
   std::vector<forms::Option> item_options;
   for (const in::Item& i : catalog.Items(kind)) item_options.push_back({i.Name, i.ID});
-  std::string title = kind;
-  if (!title.empty())
-    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  const std::string title = Capitalized(kind);
   // The answers are bound to the options: what --items already names
   // starts chosen (nothing, unless the flag was given).
   forms::Form form;

@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "commands/lifecycle.h"
 #include "commands/thirdparty.h"
-#include "config/agent_models.h"
 #include "forms/run.h"
 #include "integrations/installer.h"
 #include "integrations/thirdparty_destination.h"
@@ -51,10 +50,7 @@ struct resolvedThirdPartyTarget {
 
 Result<std::string> resolveThirdPartyScope(cli::Command& cmd) {
   if (!cmd.Changed("scope")) return std::string("project");
-  const std::string& scope = cmd.GetString("scope");
-  if (scope != "project" && scope != "global")
-    return MakeError(fmt::format("invalid --scope {}: use project or global", text::Quote(scope)));
-  return scope;
+  return checkScope(cmd.GetString("scope"));
 }
 
 Status executeThirdPartyFetch(cli::Command& cmd, const std::string& kind, const std::string& url) {
@@ -124,9 +120,8 @@ Status CheckAgentsToReference(const in::Catalog& catalog,
                                      t.targetID, text::Quote(agent)));
       const in::PlannedArtifact& plan = plans.front();
       std::string representation;
-      if (const in::Target* target = catalog.FindTarget(plan.Claim.Target))
-        for (const in::Surface& s : target->Surfaces)
-          if (s.ID == plan.Claim.Surface) representation = s.CapabilityFor(in::kAgents).Representation;
+      if (const in::Surface* s = findSurface(catalog, plan.Claim.Target, plan.Claim.Surface))
+        representation = s->CapabilityFor(in::kAgents).Representation;
       if (!in::isMarkdownRepresentation(representation))
         return MakeError(fmt::format(
             "cannot attach reference: agent {} for target {} is written as {}, which carries no "
@@ -192,9 +187,7 @@ Status executeThirdPartyInstall(cli::Command& cmd) {
     VORLANE_TRY(dest, in::ResolveThirdPartySkillDestination(catalog, id, scope, slug));
     targets.push_back({id, dest.Surface, dest.Destination});
   }
-  VORLANE_TRY(resolved_models, config::ResolveAgentModels(scope, manager.Home, manager.ProjectRoot));
-  if (!resolved_models.notice.empty()) cmd.Err() << resolved_models.notice << "\n";
-  const in::AgentModels models(resolved_models.models.begin(), resolved_models.models.end());
+  VORLANE_TRY(models, ModelsFor(cmd.Err(), scope, manager.Home, manager.ProjectRoot));
 
   const std::vector<std::string> apply_to = cmd.GetStringList("apply-to");
   identity::IdentityConfig ident;

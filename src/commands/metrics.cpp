@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "commands/commands.h"
+#include "commands/repeat.h"
 #include "config/config.h"
 #include "i18n/i18n.h"
 #include "metrics/export.h"
@@ -18,12 +19,6 @@ namespace {
 // The longest period whose nanoseconds fit a signed 64-bit count.
 constexpr int64_t kMaxSinceDays = 106751;
 constexpr int64_t kDayNs = 24LL * 3600 * 1000000000;
-
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // A code point in single quotes, escaped where it is not printable.
 std::string quoteRune(char32_t r) {

@@ -164,17 +164,6 @@ bool formatUnknownCommandError(cli::Command& root, const Error& error, std::stri
 
 namespace {
 
-/// The first error of `e`'s chain that has `kind`.
-const Error* findKind(const Error& e, ErrorKind kind) {
-  for (const Error* c = &e; c != nullptr; c = c->cause.get())
-    if (c->kind == kind) return c;
-  return nullptr;
-}
-
-}  // namespace
-
-namespace {
-
 /// Runs `args` through `root`, printing any error; the exit status.
 int runTree(std::unique_ptr<cli::Command>& root, const std::vector<std::string>& args,
             std::ostream& out, std::ostream& err) {
@@ -189,7 +178,7 @@ int runTree(std::unique_ptr<cli::Command>& root, const std::vector<std::string>&
   cli::Command* cmd = outcome.command != nullptr ? outcome.command : root.get();
   out.flush();
   std::string report;
-  if (const Error* cause = findKind(e, ErrorKind::kMalformedConfig)) {
+  if (const Error* cause = e.Find(ErrorKind::kMalformedConfig)) {
     // A malformed configuration ends whatever command needed it, with the
     // one message the file's author must see.
     err << cause->message << "\n";

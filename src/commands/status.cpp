@@ -7,16 +7,11 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "commands/commands.h"
+#include "commands/repeat.h"
 
 namespace vorlane::commands {
 
 namespace {
-
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 void appendList(std::string& out, const std::vector<std::string>& names) {
   for (const std::string& n : names) out += "   " + n + "\n";

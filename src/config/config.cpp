@@ -1,8 +1,5 @@
 #include "config/config.h"
 
-#include <mutex>
-#include <optional>
-
 #include "base/fs.h"
 #include "config/parse.h"
 
@@ -45,10 +42,8 @@ Result<ProjectConfig> ReadProjectConfig(const std::string& path) {
 }
 
 Result<ProjectConfig> Load() {
-  static std::once_flag once;
-  static std::optional<Result<ProjectConfig>> loaded;
-  std::call_once(once, [] { loaded = ReadProjectConfig(std::string(kConfigFileName)); });
-  return *loaded;
+  static const Result<ProjectConfig> loaded = ReadProjectConfig(std::string(kConfigFileName));
+  return loaded;
 }
 
 }  // namespace vorlane::config

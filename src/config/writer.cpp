@@ -38,17 +38,13 @@ std::vector<std::string> parseCommaSeparated(std::string_view typed) {
   return out;
 }
 
-bool stringSliceEqual(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  return a == b;
-}
-
 ConfigureFile buildConfigureFile(const ConfigureAnswers& answers) {
   const ProjectConfig defaults = DefaultConfig();
   std::vector<std::string> lines;
   int customised = 0;
 
   std::vector<std::string> adr_dirs = parseCommaSeparated(answers.adrDirs);
-  if (!stringSliceEqual(adr_dirs, defaults.ADRDirs)) {
+  if (adr_dirs != defaults.ADRDirs) {
     ++customised;
     lines.push_back("adr_dirs:");
     for (const std::string& d : adr_dirs) lines.push_back("  - " + YAMLScalar(d));

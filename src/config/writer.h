@@ -32,9 +32,6 @@ struct ConfigureFile {
 /// ["docs/adr"] when nothing is left.
 std::vector<std::string> parseCommaSeparated(std::string_view text);
 
-/// Same length and equal texts at every position.
-bool stringSliceEqual(const std::vector<std::string>& a, const std::vector<std::string>& b);
-
 /// The comment line followed by one group of lines per answer that differs
 /// from its default; values are quoted where YAML would read them otherwise.
 ConfigureFile buildConfigureFile(const ConfigureAnswers& answers);

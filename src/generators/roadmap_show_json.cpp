@@ -125,11 +125,7 @@ std::string formatRoadmapShowDoc(const roadmapShowDoc& doc) {
 
 Error UsageError(std::string msg) { return MakeError(std::move(msg), ErrorKind::kUsage); }
 
-const Error* AsUsageError(const Error& e) {
-  for (const Error* p = &e; p != nullptr; p = p->cause.get())
-    if (p->kind == ErrorKind::kUsage) return p;
-  return nullptr;
-}
+const Error* AsUsageError(const Error& e) { return e.Find(ErrorKind::kUsage); }
 
 Status ShowRoadmap(std::string_view name, std::ostream& out) {
   auto matches = resolveRoadmapMatches(name);

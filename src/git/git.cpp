@@ -1,7 +1,5 @@
 #include "git/git.h"
 
-#include "base/text.h"
-
 namespace vorlane::git {
 
 Result<process::Output> Run(std::string_view dir, const std::vector<std::string>& args,
@@ -33,11 +31,6 @@ Result<std::string> OutputOf(Result<process::Output> run, const std::vector<std:
 Result<std::string> Output(std::string_view dir, const std::vector<std::string>& args,
                            const Options& opts) {
   return OutputOf(Run(dir, args, opts), args);
-}
-
-bool IsWorkTree(std::string_view dir) {
-  auto out = Output(dir, {"rev-parse", "--is-inside-work-tree"});
-  return out.ok() && text::TrimSpace(*out) == "true";
 }
 
 }  // namespace vorlane::git

@@ -33,8 +33,4 @@ Result<std::string> OutputOf(Result<process::Output> run, const std::vector<std:
 Result<std::string> Output(std::string_view dir, const std::vector<std::string>& args,
                            const Options& opts = {});
 
-/// True when `rev-parse --is-inside-work-tree` in `dir` prints exactly
-/// "true" (white space trimmed).
-bool IsWorkTree(std::string_view dir);
-
 }  // namespace vorlane::git

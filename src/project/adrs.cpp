@@ -92,18 +92,13 @@ std::vector<std::string> ResolveADRFiles(const config::ProjectConfig& cfg) {
   std::any* memo = runMemo(key);
   if (memo != nullptr && memo->has_value())
     return std::any_cast<const std::vector<std::string>&>(*memo);
+  // A file's key keeps its base name, so dropping the other Markdown files
+  // after the de-duplication keeps the same files in the same order.
   std::vector<std::string> files;
-  std::set<std::string> seen;
-  const Result<std::string> cwd = fs::Getwd();
-  for (const std::string& dir : cfg.ADRDirs)
-    for (std::string& p : WalkADRFilePaths(dir))
-      if (seen.insert(fileKey(cwd, p)).second) files.push_back(std::move(p));
+  for (std::string& p : ADRDirsMarkdownFiles(cfg))
+    if (isADRFileName(path::Base(p))) files.push_back(std::move(p));
   if (memo != nullptr) *memo = files;
   return files;
-}
-
-std::string findADRFile(std::string_view name, const std::vector<std::string>& dirs) {
-  return ADRFinder(dirs).Find(name);
 }
 
 std::string ADRFinder::Find(std::string_view name) {

@@ -35,17 +35,15 @@ std::vector<std::string> WalkADRFilePaths(const std::string& dir);
 /// once (by absolute path), as the walk gives them.
 std::vector<std::string> ResolveADRFiles(const config::ProjectConfig& cfg);
 
-/// The path of the first entry that is not a folder and whose base name is
-/// exactly `name`, walking `dirs` (each expanded) in order; "" when none.
-std::string findADRFile(std::string_view name, const std::vector<std::string>& dirs);
-
-/// `findADRFile` for many names: the folders are walked once, on the first
-/// lookup, so a rule that looks up every reference stays linear. Use one
-/// finder per check; it does not see files created after that first lookup.
+/// Finds ADR files by name in `dirs` (each expanded, in order). The folders
+/// are walked once, on the first lookup, so a rule that looks up every
+/// reference stays linear. Use one finder per check; it does not see files
+/// created after that first lookup.
 class ADRFinder {
  public:
   explicit ADRFinder(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
-  /// The same answer as findADRFile(name, dirs).
+  /// The path of the first entry that is not a folder and whose base name
+  /// is exactly `name`; "" when none.
   std::string Find(std::string_view name);
 
  private:

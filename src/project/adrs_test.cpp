@@ -58,12 +58,12 @@ TEST_F(ADRFilesTest, FindADRFile) {
   Write("target");
   Symlink("../target", "b/ADR-3.md");
   Strings dirs{"missing", "b", "a"};
-  EXPECT_EQ(findADRFile("ADR-1.md", dirs), "b/ADR-1.md");
-  EXPECT_EQ(findADRFile("ADR-2.md", dirs), "b/ADR-2.md/ADR-2.md");  // folders never match
-  EXPECT_EQ(findADRFile("notes.md", dirs), "b/notes.md");           // any name
-  EXPECT_EQ(findADRFile("ADR-3.md", dirs), "b/ADR-3.md");
-  EXPECT_EQ(findADRFile("adr-1.md", dirs), "");  // exact case
-  EXPECT_EQ(findADRFile("ADR-1.md", {}), "");
+  EXPECT_EQ(ADRFinder(dirs).Find("ADR-1.md"), "b/ADR-1.md");
+  EXPECT_EQ(ADRFinder(dirs).Find("ADR-2.md"), "b/ADR-2.md/ADR-2.md");  // folders never match
+  EXPECT_EQ(ADRFinder(dirs).Find("notes.md"), "b/notes.md");           // any name
+  EXPECT_EQ(ADRFinder(dirs).Find("ADR-3.md"), "b/ADR-3.md");
+  EXPECT_EQ(ADRFinder(dirs).Find("adr-1.md"), "");  // exact case
+  EXPECT_EQ(ADRFinder(Strings{}).Find("ADR-1.md"), "");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 struct ReadCache {
   std::unordered_map<std::string, Result<SharedText>> files;
   std::unordered_map<std::string, Result<std::vector<std::string>>> listings;
-  std::unordered_map<std::string, Result<std::vector<fs::FileInfo>>> entries;
   std::unordered_map<std::string, Result<std::vector<fs::FileInfo>>> types;
   std::unordered_map<std::string, Result<fs::FileInfo>> stats;
   std::unordered_map<std::string, std::any> memos;
@@ -61,13 +60,6 @@ Result<std::string> readRegularFile(const std::string& path) {
   auto shared = readRegularFileShared(path);
   if (!shared.ok()) return std::move(shared).take_error();
   return std::string(**shared);
-}
-
-Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir) {
-  if (activeCache == nullptr) return fs::ReadDir(dir);
-  auto it = activeCache->entries.find(dir);
-  if (it == activeCache->entries.end()) it = activeCache->entries.emplace(dir, fs::ReadDir(dir)).first;
-  return it->second;
 }
 
 Result<fs::FileInfo> statPath(const std::string& p) {

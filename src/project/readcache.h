@@ -30,10 +30,6 @@ using SharedText = std::shared_ptr<const std::string>;
 /// run use this one.
 Result<SharedText> readRegularFileShared(const std::string& path);
 
-/// fs::ReadDir(dir) (entries in name order, each as lstat sees it), answered
-/// from the run's cache while a ScopedReadCache is alive on this thread.
-Result<std::vector<fs::FileInfo>> readDirEntries(const std::string& dir);
-
 /// fs::ReadDirTypes(dir) (entries in name order with their names and
 /// types only), answered from the run's cache while a ScopedReadCache is
 /// alive on this thread. The validator's folder walks use this one.

@@ -15,12 +15,8 @@ namespace vorlane::project {
 std::string ExtractRefPath(std::string_view text, std::string_view field) {
   // Line by line without copying: only lines whose key matches are copied.
   // The first colon of a line is the first colon of its trimmed form.
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  text::SplitIter lines{text, "\n"};
+  for (std::string_view line; lines.Next(&line);) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     if (!text::EqualFold(text::TrimSpaceView(line.substr(0, colon)), field)) continue;

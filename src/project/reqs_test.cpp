@@ -141,7 +141,7 @@ TEST_F(ReqFilesTest, ContainmentNeedsTheWorkingDirectory) {
   // The lookup decides what "inside" means.
   runenv::getwd = [this] { return Result<std::string>(outside()); };
   EXPECT_TRUE(checkREQDirContained("project/docs").ok());
-  EXPECT_FALSE(isOutsideCWD("project/docs"));
+  EXPECT_FALSE(isOutsideDir(absoluteCWD(), "project/docs"));
 }
 
 TEST_F(ReqFilesTest, ResolvePhysicalAndOutsideCWD) {
@@ -152,12 +152,12 @@ TEST_F(ReqFilesTest, ResolvePhysicalAndOutsideCWD) {
   EXPECT_EQ(resolvePhysical("link/a"), "real/a");
 
   setenv("HOME", outside().c_str(), 1);
-  EXPECT_FALSE(isOutsideCWD("docs/adr"));
-  EXPECT_FALSE(isOutsideCWD(projectPath() + "/x"));
-  EXPECT_FALSE(isOutsideCWD("~/project/x"));
-  EXPECT_TRUE(isOutsideCWD("../x"));
-  EXPECT_TRUE(isOutsideCWD("~/elsewhere"));
-  EXPECT_TRUE(isOutsideCWD("/etc"));
+  EXPECT_FALSE(isOutsideDir(absoluteCWD(), "docs/adr"));
+  EXPECT_FALSE(isOutsideDir(absoluteCWD(), projectPath() + "/x"));
+  EXPECT_FALSE(isOutsideDir(absoluteCWD(), "~/project/x"));
+  EXPECT_TRUE(isOutsideDir(absoluteCWD(), "../x"));
+  EXPECT_TRUE(isOutsideDir(absoluteCWD(), "~/elsewhere"));
+  EXPECT_TRUE(isOutsideDir(absoluteCWD(), "/etc"));
 }
 
 }  // namespace

@@ -79,6 +79,4 @@ bool isOutsideDir(const std::optional<std::string>& abs_cwd, const std::string& 
   return !rel.ok() || leavesWorkingDir(*rel);
 }
 
-bool isOutsideCWD(const std::string& p) { return isOutsideDir(absoluteCWD(), p); }
-
 }  // namespace vorlane::project

@@ -21,17 +21,14 @@ std::string resolvePhysical(const std::string& p);
 /// traversal refused", or with the two working-directory errors.
 Status checkREQDirContained(const std::string& req_dir);
 
-/// True when the expanded `p` lies outside the working directory (or its
-/// relative path cannot be computed); false when the working directory or
-/// an absolute form cannot be computed.
-bool isOutsideCWD(const std::string& p);
-
-/// The working directory in the form isOutsideCWD compares against, looked
+/// The working directory in the form isOutsideDir compares against, looked
 /// up once for callers that test many paths; nothing when it is unknown.
 std::optional<std::string> absoluteCWD();
 
-/// isOutsideCWD with the working directory already looked up (`abs_cwd`
-/// from absoluteCWD; nothing makes every path count as inside).
+/// True when the expanded `p` lies outside `abs_cwd` (from absoluteCWD;
+/// relative paths are taken against it), or when its relative path cannot
+/// be computed; false when `abs_cwd` is nothing (the working directory
+/// unknown), so every path then counts as inside.
 bool isOutsideDir(const std::optional<std::string>& abs_cwd, const std::string& p);
 
 }  // namespace vorlane::project
