@@ -213,7 +213,7 @@ void Execute(int argc, char** argv) {
   int status = runTree(root, args, std::cout, std::cerr);
   // The tree lives until the process ends: taking it apart would only cost
   // time on every run. Kept reachable so leak checkers do not report it.
-  static cli::Command* kept = nullptr;
+  [[maybe_unused]] static cli::Command* kept = nullptr;
   kept = root.release();
   std::cout.flush();
   if (status != 0) std::exit(status);
